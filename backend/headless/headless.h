@@ -1,0 +1,99 @@
+// A back end without a screen: a virtual clock that only tests move, input
+// aimed at controls, a record of refreshes, sounds, music commands and
+// message boxes.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt/app.h"
+
+namespace rt {
+
+class HeadlessWave : public WavePlayer {
+public:
+    struct Call {
+        std::string path;
+        int flags;
+        int64_t at_us;
+    };
+    void play(const std::string& path, int flags) override;
+    std::vector<Call> calls;
+    std::function<void(const Call&)> on_play;
+};
+
+class HeadlessMidi : public MidiDevice {
+public:
+    void open(const std::string& path) override;
+    void play() override;
+    void close() override;
+    // "open kiv\1.mid", "play", "close"
+    std::vector<std::string> log;
+    bool is_open = false;
+    bool playing = false;
+    std::string path;
+    // Tests: the open piece has played to its end.
+    void finish_piece();
+};
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(ScreenInfo s = {});
+
+    int64_t now_us() override { return now_; }
+    std::optional<InputEvent> wait_input(int64_t deadline_us) override;
+    void wake() override {}
+    ScreenInfo screen() override { return screen_; }
+    void present(Form& f, const Rect& r, Control* refreshed) override;
+    void form_shown(Form&) override {}
+    void form_hidden(Form&) override {}
+    void form_moved(Form&) override {}
+    void message_box(Form* owner, const std::string& title, const std::string& text) override;
+    WavePlayer& wave() override { return wave_; }
+    MidiDevice& midi() override { return midi_; }
+
+    void set_screen(ScreenInfo s) { screen_ = s; }
+    // Virtual time that each do_events pass lets go by (the clock moves only
+    // through waits, these passes and run_for).
+    int64_t pass_us = 1000;
+
+    // Input, queued at the current virtual time or at a later one.
+    void click(Control& c, int64_t at_us = -1);
+    void mouse_move(Control& c, int64_t at_us = -1);
+    void mouse_move_at(Form& f, double x, double y, int64_t at_us = -1);
+    void key_up(Form& f, int keycode, int64_t at_us = -1);
+    void close_window(Form& f, int64_t at_us = -1);
+    bool input_pending() const { return !queue_.empty(); }
+
+    struct Box {
+        std::string title, text;
+    };
+    std::vector<Box> boxes;
+    std::function<void(const Box&)> on_message_box;
+    struct Refresh {
+        Form* form;
+        Control* control;
+        int64_t at_us;
+    };
+    std::vector<Refresh> refreshes;
+    std::function<void(Control*)> on_refresh;
+    int refresh_count(const Control* c) const;
+
+    HeadlessWave& waves() { return wave_; }
+    HeadlessMidi& music() { return midi_; }
+
+private:
+    struct Scheduled {
+        int64_t at;
+        InputEvent e;
+    };
+    void enqueue(int64_t at, InputEvent e);
+    ScreenInfo screen_;
+    int64_t now_ = 0;
+    std::deque<Scheduled> queue_;  // sorted by time
+    HeadlessWave wave_;
+    HeadlessMidi midi_;
+};
+
+}  // namespace rt
