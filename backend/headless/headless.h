@@ -44,6 +44,7 @@ public:
     int64_t now_us() override { return now_; }
     std::optional<InputEvent> wait_input(int64_t deadline_us) override;
     void wake() override {}
+    void idle_pass() override { now_ += pass_us; }
     ScreenInfo screen() override { return screen_; }
     void present(Form& f, const Rect& r, Control* refreshed) override;
     void form_shown(Form&) override {}

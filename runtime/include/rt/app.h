@@ -40,6 +40,8 @@ public:
     virtual int64_t now_us() = 0;
     // Next input event, waiting at most until `deadline_us` (now: no wait).
     virtual std::optional<InputEvent> wait_input(int64_t deadline_us) = 0;
+    // Called once per pending-events pass (the headless clock moves here).
+    virtual void idle_pass() {}
     // Wakes a wait_input from another thread.
     virtual void wake() = 0;
     virtual ScreenInfo screen() = 0;
@@ -143,6 +145,7 @@ private:
 class MMControl {
 public:
     explicit MMControl(App& app);
+    ~MMControl();
     std::string FileName;
     void Command(const std::string& cmd);  // "open", "play", "close"
     std::function<void(int notify_code)> on_done;

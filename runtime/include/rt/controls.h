@@ -139,6 +139,7 @@ public:
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
 
 private:
+    friend class Control;
     void fit_image();
     int border_ = 0;
     bool autosize_ = false;
