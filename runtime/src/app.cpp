@@ -239,7 +239,12 @@ int App::run() {
     while (!ended_) {
         bool any_loaded = false;
         for (auto& f : forms_) any_loaded = any_loaded || f->loaded();
-        if (!any_loaded) break;
+        bool work_posted;
+        {
+            std::lock_guard<std::mutex> lock(post_mu_);
+            work_posted = !posted_.empty();
+        }
+        if (!any_loaded && !work_posted) break;
         guarded([&] {
             bool dirty = false;
             for (auto& f : forms_) dirty = dirty || (f->visible() && f->dirty());

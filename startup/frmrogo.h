@@ -1,0 +1,35 @@
+// The start-up window: refuses large display fonts, plays the line-and-title
+// animation, measures the machine's speed and hands over to the main window.
+#pragma once
+#include <cstdint>
+
+#include "player/frmmain.h"
+#include "rt/app.h"
+#include "rt/controls.h"
+
+namespace startup {
+
+class Frmrogo : public rt::Form {
+public:
+    Frmrogo(rt::App& app, player::Module1& module);
+
+    player::Module1& module;
+    rt::Label& Label1;      // the title, behind the box until it rises
+    rt::PictureBox& Picture1;
+    rt::Line& Line1;
+    rt::Label& Label2;      // the status text
+    rt::Timer Timer2;       // line growth, 50 ms
+    rt::Timer Timer1;       // title slide, 100 ms
+    rt::Timer Timer3;       // speed probe, 3000 ms
+
+    int64_t probecount = 0;
+    // The main window once handed over.
+    player::Frmmain* main = nullptr;
+
+    void Form_Load() override;
+    void Timer2_Timer();
+    void Timer1_Timer();
+    void Timer3_Timer();
+};
+
+}  // namespace startup
