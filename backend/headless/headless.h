@@ -55,6 +55,8 @@ public:
     MidiDevice& midi() override { return midi_; }
 
     void set_screen(ScreenInfo s) { screen_ = s; }
+    // Tests: start the virtual clock somewhere else (it only moves forward).
+    void set_now(int64_t us) { now_ = us > now_ ? us : now_; }
     // Virtual time that each do_events pass lets go by (the clock moves only
     // through waits, these passes and run_for).
     int64_t pass_us = 1000;

@@ -175,7 +175,12 @@ void App::dispatch(const InputEvent& e) {
             if (e.form) {
                 Form* f = e.form;
                 f->unload();
-                if (on_close_request) on_close_request(*f);
+                // A window closed by the desktop ends the program, rather than
+                // leaving an invisible process behind.
+                if (on_close_request)
+                    on_close_request(*f);
+                else
+                    end_program(0);
             }
             break;
         case InputEvent::Wake: break;

@@ -1,11 +1,9 @@
 // BMP reading and writing. The reader takes the file as untrusted bytes:
-// every read goes through a bounds-checked cursor and sizes are limited
+// every read is checked against the size first, and sizes are limited
 // before anything is allocated.
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,22 +33,29 @@ struct Bytes {
     int32_t s32(size_t off) const { return int32_t(u32(off)); }
 };
 
-// One channel of a bit-field pixel, scaled to 0..255.
+// One channel of a bit-field pixel, widened to 8 bits by repeating its bits
+// (so full scale stays 255) or narrowed by dropping the low ones.
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
-    uint32_t max = 0;
+    int bits = 0;
 
     explicit Channel(uint32_t m = 0) : mask(m) {
         if (!m) return;
         shift = std::countr_zero(m);
-        max = m >> shift;
+        bits = std::bit_width(m >> shift);
     }
     uint32_t get(uint32_t px) const {
-        if (!max) return 0;
-        uint32_t v = (px & mask) >> shift;
-        if (max == 255) return v;
-        return uint32_t((uint64_t(v) * 255 + max / 2) / max);
+        if (!bits) return 0;
+        const uint32_t v = (px & mask) >> shift;
+        if (bits >= 8) return v >> (bits - 8);
+        uint32_t r = 0;
+        int filled = 0;
+        while (filled < 8) {
+            r = (r << bits) | v;
+            filled += bits;
+        }
+        return r >> (filled - 8);
     }
 };
 
@@ -259,7 +264,7 @@ Image load_bmp(const std::string& file, const std::string& where) {
     if (!std::filesystem::is_regular_file(p, ec)) raise(ERR_INVALID_PICTURE, where);
     const uintmax_t size = std::filesystem::file_size(p, ec);
     if (ec || size > kMaxFileBytes) raise(ERR_INVALID_PICTURE, where);
-    std::vector<uint8_t> data(size_t(size));
+    std::vector<uint8_t> data(static_cast<size_t>(size));
     std::ifstream in(p, std::ios::binary);
     if (!in) raise(ERR_INVALID_PICTURE, where);
     in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));

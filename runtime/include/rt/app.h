@@ -80,6 +80,13 @@ public:
         return ref;
     }
     void form_unloaded(Form& f);
+    // The first loaded form of type T, or null.
+    template <class T>
+    T* find_form() const {
+        for (auto& f : forms_)
+            if (auto* t = dynamic_cast<T*>(f.get()); t && t->loaded()) return t;
+        return nullptr;
+    }
 
     // Runs every pending event once (input, due timers, done events) and
     // repaints dirty forms at most once per display frame.
