@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "rt/text.h"
+
+namespace {
+
+const rt::TextStyle k12{12, false};
+
+TEST(Face, DefaultFaceIsFoundAndKept) {
+    const std::string p = rt::default_face_path();
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_EQ(rt::default_face_path(), p);
+}
+
+// Sizes are points at 96 dpi: a full-width character of the face is one em
+// wide, so 12 pt gives 16 pixels and 9 pt 12.
+TEST(Measure, SizesArePointsAt96Dpi) {
+    struct Case {
+        double pt;
+        int em;
+    };
+    for (const Case c : {Case{9, 12}, Case{10.5, 14}, Case{12, 16}, Case{15, 20}, Case{30, 40}}) {
+        SCOPED_TRACE(c.pt);
+        const rt::TextStyle st{c.pt, false};
+        EXPECT_EQ(rt::measure_text("あ", st).w, c.em);
+        EXPECT_EQ(rt::measure_text("＿＿＿", st).w, 3 * c.em);
+        EXPECT_GE(rt::line_height(st), c.em);
+        EXPECT_LE(rt::line_height(st), c.em * 3 / 2);
+        EXPECT_EQ(rt::measure_text("あ", st).h, rt::line_height(st));
+    }
+}
+
+TEST(Measure, EmptyTextHasHeightButNoWidth) {
+    const rt::TextExtent e = rt::measure_text("", k12);
+    EXPECT_EQ(e.w, 0);
+    EXPECT_EQ(e.h, rt::line_height(k12));
+}
+
+TEST(Measure, HalfWidthIsNarrower) {
+    EXPECT_LT(rt::measure_text("ｴﾗｰ", k12).w, rt::measure_text("エラー", k12).w);
+    EXPECT_GT(rt::measure_text("ｴﾗｰ", k12).w, 0);
+}
+
+struct Drawn {
+    rt::Image img;
+    int changed = 0;
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;  // bounds of the changed pixels
+};
+
+Drawn draw(int w, int h, uint32_t bg, int x, int y, const char* text, const rt::TextStyle& st, uint32_t fg,
+           int cx = 0, int cy = 0, int cw = -1, int ch = -1) {
+    Drawn d{rt::Image(w, h, bg)};
+    rt::draw_text(d.img, x, y, text, st, fg, cx, cy, cw, ch);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx)
+            if (d.img.at(xx, yy) != bg) {
+                ++d.changed;
+                d.x0 = std::min(d.x0, xx);
+                d.y0 = std::min(d.y0, yy);
+                d.x1 = std::max(d.x1, xx);
+                d.y1 = std::max(d.y1, yy);
+            }
+    return d;
+}
+
+TEST(Draw, GlyphsLandInsideTheirBox) {
+    const Drawn d = draw(80, 40, 0xFFFFFF, 10, 5, "あい", k12, 0x000000);
+    ASSERT_GT(d.changed, 20);
+    const rt::TextExtent e = rt::measure_text("あい", k12);
+    EXPECT_GE(d.x0, 10);
+    EXPECT_GE(d.y0, 5);
+    EXPECT_LT(d.x1, 10 + e.w);
+    EXPECT_LT(d.y1, 5 + e.h);
+    // Both characters are drawn, one em apart.
+    EXPECT_LT(d.x0, 10 + 16);
+    EXPECT_GE(d.x1, 10 + 16);
+}
+
+// Edges are blended between the background and the colour, channel by
+// channel in 0x00RRGGBB order; the core of a stroke is the colour itself.
+TEST(Draw, BlendsTheColourOverTheBackground) {
+    const Drawn d = draw(60, 30, 0x0000FF, 2, 2, "＿あ", k12, 0xFF0000);
+    ASSERT_GT(d.changed, 0);
+    bool solid = false, edge = false;
+    for (uint32_t p : d.img.px) {
+        if (p == 0x0000FF) continue;
+        const int r = int(p >> 16), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        EXPECT_EQ(g, 0);
+        EXPECT_NEAR(r + b, 255, 1) << std::hex << p;
+        solid |= p == 0xFF0000;
+        edge |= r > 0 && b > 0;
+    }
+    EXPECT_TRUE(solid);
+    EXPECT_TRUE(edge);
+}
+
+TEST(Draw, LeavesTheBackgroundWhereNoGlyphIs) {
+    // The same text over a pattern: every pixel the text leaves alone on a
+    // plain background must keep its pattern value.
+    const Drawn plain = draw(60, 30, 0xFFFFFF, 4, 4, "＜＞", k12, 0x000000);
+    rt::Image pattern(60, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) pattern.at(x, y) = uint32_t((x * 37 + y * 91) % 251) * 0x010101 + 0x000102;
+    rt::Image img = pattern;
+    rt::draw_text(img, 4, 4, "＜＞", k12, 0x000000);
+    int kept = 0;
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        if (plain.img.px[i] == 0xFFFFFF) {
+            EXPECT_EQ(img.px[i], pattern.px[i]) << i;
+            ++kept;
+        } else if (plain.img.px[i] == 0x000000) {
+            EXPECT_EQ(img.px[i], 0x000000u) << i;  // full cover hides the pattern
+        }
+    }
+    EXPECT_GT(kept, 0);
+    // Blanks draw nothing at all.
+    EXPECT_EQ(draw(60, 30, 0x123456, 0, 0, "  \u3000", k12, 0).changed, 0);
+}
+
+TEST(Draw, BoldIsHeavier) {
+    const Drawn regular = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", k12, 0);
+    const Drawn bold = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", {12, true}, 0);
+    EXPECT_GT(bold.changed, regular.changed);
+    // The regular face is still there after the bold one was opened.
+    EXPECT_EQ(draw(80, 40, 0xFFFFFF, 2, 2, "好感度", k12, 0).img.px, regular.img.px);
+}
+
+TEST(Draw, ClipsToTheClipRectAndTheImage) {
+    const Drawn full = draw(60, 30, 0xFFFFFF, 3, 3, "＿あ", k12, 0);
+    struct Case {
+        const char* name;
+        int cx, cy, cw, ch;
+    };
+    const std::vector<Case> cases = {
+        {"left half", 0, 0, 19, 30},
+        {"top strip", 0, 0, 60, 10},
+        {"inner box", 8, 6, 14, 9},
+        {"open to the right and down", 20, 10, -1, -1},
+        {"empty", 10, 10, 0, 5},
+        {"outside the image", 100, 100, 10, 10},
+        {"bigger than the image", -50, -50, 500, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn d = draw(60, 30, 0xFFFFFF, 3, 3, "＿あ", k12, 0, c.cx, c.cy, c.cw, c.ch);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool inside = x >= c.cx && y >= c.cy && (c.cw < 0 || x < c.cx + c.cw) &&
+                                    (c.ch < 0 || y < c.cy + c.ch);
+                ASSERT_EQ(d.img.at(x, y), inside ? full.img.at(x, y) : 0xFFFFFFu) << x << "," << y;
+            }
+    }
+}
+
+TEST(Draw, TextPartlyOffTheImage) {
+    // Drawn at a negative place, the visible part matches the same text
+    // drawn whole on a bigger picture.
+    const Drawn whole = draw(60, 60, 0xFFFFFF, 10, 10, "あ", k12, 0);
+    const Drawn cut = draw(30, 30, 0xFFFFFF, -5, -7, "あ", k12, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(cut.img.at(x, y), whole.img.at(x + 15, y + 17)) << x << "," << y;
+    // Far away or on an empty image nothing happens.
+    EXPECT_EQ(draw(30, 30, 0xFFFFFF, INT_MAX - 5, INT_MIN + 5, "ああ", k12, 0).changed, 0);
+    EXPECT_EQ(draw(30, 30, 0xFFFFFF, INT_MIN, INT_MAX, "ああ", k12, 0).changed, 0);
+    rt::Image empty;
+    rt::draw_text(empty, 0, 0, "あ", k12, 0);
+    EXPECT_TRUE(empty.px.empty());
+}
+
+TEST(Draw, BrokenUtf8StillDraws) {
+    EXPECT_GT(draw(60, 30, 0xFFFFFF, 0, 0, "a\xFF\xE3\x81", k12, 0).changed, 0);
+}
+
+TEST(Wrap, HardLineBreaks) {
+    struct Case {
+        std::string in;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"one line", {"one line"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\n", {"a", ""}},
+        {"\r\n", {"", ""}},
+        {"好感度 57％\r\n90％ 以上", {"好感度 57％", "90％ 以上"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::wrap_text(c.in, k12, 1000), c.want) << c.in;
+}
+
+TEST(Wrap, LongLinesBreakBetweenCharacters) {
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += "あ";  // 16 px each at 12 pt
+    // 100 px holds six of them.
+    const auto lines = rt::wrap_text(line + "\r\n" + "＿＿", k12, 100);
+    ASSERT_EQ(lines.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], "ああああああ") << i;
+    EXPECT_EQ(lines[5], "＿＿");
+    // Exactly fitting text stays on one line.
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 96).size(), 1u);
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 95).size(), 2u);
+}
+
+TEST(Wrap, MixedTextKeepsEveryCharacterWhole) {
+    const std::string text = "＜みるく＞ please  click  here!! ｴﾗｰ 517 ・・・・・・・・ 好感度９０％";
+    for (int width : {40, 77, 150}) {
+        SCOPED_TRACE(width);
+        const auto lines = rt::wrap_text(text, k12, width);
+        ASSERT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const auto& l : lines) {
+            EXPECT_FALSE(l.empty());
+            EXPECT_LE(rt::measure_text(l, k12).w, width) << l;
+            EXPECT_EQ(rt::from_utf8(l).find(U'\uFFFD'), std::u32string::npos) << l;
+            joined += l;
+        }
+        EXPECT_EQ(joined, text);
+    }
+}
+
+TEST(Wrap, NarrowerThanOneCharacter) {
+    EXPECT_EQ(rt::wrap_text("あい\r\nう", k12, 5), (std::vector<std::string>{"あ", "い", "う"}));
+    EXPECT_EQ(rt::wrap_text("あい", k12, 0), (std::vector<std::string>{"あ", "い"}));
+}
+
+}  // namespace
