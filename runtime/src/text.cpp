@@ -251,18 +251,22 @@ int line_height(const TextStyle& st) {
     return f ? TTF_FontHeight(f) : 0;
 }
 
-// A negative clip width or height leaves that direction unbounded.
+// The clip rect is left out by its default size (-1, -1); any other
+// negative size clips everything away.
 void draw_text(Image& dst, int x, int y, std::string_view utf8, const TextStyle& st, uint32_t pixel, int clip_x,
                int clip_y, int clip_w, int clip_h) {
-    if (dst.empty() || utf8.empty()) return;
+    if (dst.empty() || utf8.empty() || dst.px.size() < size_t(dst.w) * size_t(dst.h)) return;
     const std::string s = clean(utf8);
     if (s.empty() || s[0] == '\0') return;
 
     int64_t x0 = 0, y0 = 0, x1 = dst.w, y1 = dst.h;
-    x0 = std::max<int64_t>(x0, clip_x);
-    y0 = std::max<int64_t>(y0, clip_y);
-    if (clip_w >= 0) x1 = std::min<int64_t>(x1, int64_t(clip_x) + clip_w);
-    if (clip_h >= 0) y1 = std::min<int64_t>(y1, int64_t(clip_y) + clip_h);
+    if (clip_w != -1 || clip_h != -1) {
+        if (clip_w < 0 || clip_h < 0) return;
+        x0 = std::max<int64_t>(x0, clip_x);
+        y0 = std::max<int64_t>(y0, clip_y);
+        x1 = std::min<int64_t>(x1, int64_t(clip_x) + clip_w);
+        y1 = std::min<int64_t>(y1, int64_t(clip_y) + clip_h);
+    }
     if (x0 >= x1 || y0 >= y1) return;
 
     std::lock_guard lock(g_font_mu);

@@ -83,20 +83,26 @@ TEST(Draw, GlyphsLandInsideTheirBox) {
 
 // Edges are blended between the background and the colour, channel by
 // channel in 0x00RRGGBB order; the core of a stroke is the colour itself.
+// Black on white shows each pixel's cover, which red on blue must repeat.
 TEST(Draw, BlendsTheColourOverTheBackground) {
+    const Drawn grey = draw(60, 30, 0xFFFFFF, 2, 2, "＿あ", k12, 0x000000);
     const Drawn d = draw(60, 30, 0x0000FF, 2, 2, "＿あ", k12, 0xFF0000);
     ASSERT_GT(d.changed, 0);
-    bool solid = false, edge = false;
-    for (uint32_t p : d.img.px) {
-        if (p == 0x0000FF) continue;
+    EXPECT_EQ(d.changed, grey.changed);
+    bool solid = false, faint = false;
+    for (size_t i = 0; i < d.img.px.size(); ++i) {
+        const uint32_t p = d.img.px[i];
         const int r = int(p >> 16), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        const int cover = 255 - int(grey.img.px[i] & 0xFF);
+        ASSERT_EQ(grey.img.px[i], (grey.img.px[i] & 0xFF) * 0x010101u) << i;
         EXPECT_EQ(g, 0);
-        EXPECT_NEAR(r + b, 255, 1) << std::hex << p;
+        EXPECT_NEAR(r, cover, 1) << i;
+        EXPECT_NEAR(b, 255 - cover, 1) << i;
         solid |= p == 0xFF0000;
-        edge |= r > 0 && b > 0;
+        faint |= r > 0 && r < 100;
     }
     EXPECT_TRUE(solid);
-    EXPECT_TRUE(edge);
+    EXPECT_TRUE(faint);  // smoothed edges, not a hard threshold
 }
 
 TEST(Draw, LeavesTheBackgroundWhereNoGlyphIs) {
@@ -140,8 +146,10 @@ TEST(Draw, ClipsToTheClipRectAndTheImage) {
         {"left half", 0, 0, 19, 30},
         {"top strip", 0, 0, 60, 10},
         {"inner box", 8, 6, 14, 9},
-        {"open to the right and down", 20, 10, -1, -1},
+        {"none given", 30, 20, -1, -1},
         {"empty", 10, 10, 0, 5},
+        {"negative width", 10, 10, -5, 20},
+        {"negative height", 10, 10, 20, -1},
         {"outside the image", 100, 100, 10, 10},
         {"bigger than the image", -50, -50, 500, 500},
     };
@@ -150,8 +158,8 @@ TEST(Draw, ClipsToTheClipRectAndTheImage) {
         const Drawn d = draw(60, 30, 0xFFFFFF, 3, 3, "＿あ", k12, 0, c.cx, c.cy, c.cw, c.ch);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 60; ++x) {
-                const bool inside = x >= c.cx && y >= c.cy && (c.cw < 0 || x < c.cx + c.cw) &&
-                                    (c.ch < 0 || y < c.cy + c.ch);
+                const bool none = c.cw == -1 && c.ch == -1;
+                const bool inside = none || (x >= c.cx && y >= c.cy && x < c.cx + c.cw && y < c.cy + c.ch);
                 ASSERT_EQ(d.img.at(x, y), inside ? full.img.at(x, y) : 0xFFFFFFu) << x << "," << y;
             }
     }
