@@ -347,7 +347,7 @@ TEST(BmpDecode, MalformedFilesAreRejected) {
         {"pixel offset past the end", [](Bytes& v) { poke32(v, 10, uint32_t(v.size())); }},
         {"pixel offset inside the header", [](Bytes& v) { poke32(v, 10, 20); }},
         {"pixel offset huge", [](Bytes& v) { poke32(v, 10, 0xFFFFFFFF); }},
-        {"a row missing", [](Bytes& v) { v.resize(v.size() - 12); }},
+        {"a row missing", [](Bytes& v) { v.erase(v.end() - 12, v.end()); }},
         {"taller than the data", [](Bytes& v) { poke32(v, 22, 3); }},
         {"wider than the data", [](Bytes& v) { poke32(v, 18, 5); }},
         {"16384 square", [](Bytes& v) { poke32(v, 18, 16384), poke32(v, 22, 16384); }},
