@@ -1,0 +1,383 @@
+// The sound back end on SDL's disk driver, which writes the mixed output to
+// a file in real time: what the player would hear, and when the music
+// device reports the end of a piece. These tests take real time.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "audio/sound_files.h"
+#include "backend/sdl/audio.h"
+
+namespace fs = std::filesystem;
+using namespace soundfiles;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Done events as the App would see them, from whatever thread raises them.
+class Dones {
+public:
+    void hit() {
+        std::lock_guard l(m_);
+        at_.push_back(Clock::now());
+        cv_.notify_all();
+    }
+    bool wait(size_t n, double seconds) {
+        std::unique_lock l(m_);
+        return cv_.wait_for(l, std::chrono::duration<double>(seconds), [&] { return at_.size() >= n; });
+    }
+    size_t count() {
+        std::lock_guard l(m_);
+        return at_.size();
+    }
+    Clock::time_point at(size_t i) {
+        std::lock_guard l(m_);
+        return at_.at(i);
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Clock::time_point> at_;
+};
+
+class DiskAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/audio-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directory(dir_ / "kiv");
+        out_ = dir_ / "out.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+        audio_ = rt::make_audio({.base = dir_});
+        ASSERT_TRUE(audio_->has_device());
+        ASSERT_TRUE(audio_->has_music());
+        audio_->midi().notify_done = [this] { dones_.hit(); };
+    }
+    void TearDown() override {
+        audio_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void put(const std::string& name, const std::vector<uint8_t>& data) { write_file(dir_ / "kiv" / name, data); }
+    rt::MidiDevice& midi() { return audio_->midi(); }
+    rt::WavePlayer& wave() { return audio_->wave(); }
+    // Closes the device and returns everything it played.
+    Pcm finish() {
+        audio_.reset();
+        return Pcm::load(out_);
+    }
+    // Per window of 1024 frames: the amplitude of a tone.
+    static std::vector<double> tone_track(const Pcm& pcm, double hz) {
+        std::vector<double> v;
+        for (size_t f = 0; f + kWindow <= pcm.frames(); f += kWindow) v.push_back(pcm.tone(f, kWindow, hz));
+        return v;
+    }
+    static constexpr size_t kWindow = 1024;
+    static constexpr double kPresent = 0.01;  // amplitude of a tone that is clearly there (noise: 0.0002)
+
+    fs::path dir_, out_;
+    std::unique_ptr<rt::AudioSystem> audio_;
+    Dones dones_;
+};
+
+// ---------------------------------------------------------------------------
+// Music
+
+TEST_F(DiskAudio, PieceLoopsThroughCloseOpenPlayWithoutAGap) {
+    const double length = 0.6;
+    put("1.mid", organ_piece(3, length / 3));
+    midi().open("kiv\\1.mid");
+    midi().play();
+    // As the program does it: each done closes, opens and plays again.
+    for (size_t loop = 1; loop <= 4; ++loop) {
+        ASSERT_TRUE(dones_.wait(loop, 3.0)) << "no done for pass " << loop;
+        midi().close();
+        if (loop < 4) {
+            midi().open("kiv\\1.mid");
+            midi().play();
+        }
+    }
+    sleep_s(0.2);
+    EXPECT_EQ(dones_.count(), 4u) << "one done per pass";
+    Pcm pcm = finish();
+    auto spans = pcm.spans();
+    ASSERT_FALSE(spans.empty()) << "silent output";
+    EXPECT_GT(pcm.peak(), 2000);
+    EXPECT_LT(longest_gap(spans, pcm.rate), 0.050) << "silence at a seam";
+    double audible = pcm.seconds(spans.back().second - spans.front().first);
+    EXPECT_NEAR(audible, 4 * length, 0.1) << "four whole passes, each from the beginning";
+}
+
+TEST_F(DiskAudio, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
+    // A held note that the piece never releases: the end of track, not the
+    // notes dying away, ends the piece. The note sounds from the start until
+    // the close that answers the done, so the output's sound is the piece's
+    // length plus the time the done took (measured on the stream's own
+    // clock, which the disk driver runs a little slower than real time).
+    Track t;
+    t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(480);
+    put("2.mid", smf(0, 480, {t}));
+    midi().open("kiv\\2.mid");
+    midi().play();
+    ASSERT_TRUE(dones_.wait(1, 2.0));
+    midi().close();
+    Pcm pcm = finish();
+    auto spans = pcm.spans();
+    ASSERT_FALSE(spans.empty());
+    double late = pcm.seconds(spans.back().second - spans.front().first) - 0.5;
+    EXPECT_GT(late, -0.005) << "done before the end of track";
+    EXPECT_LT(late, 0.050) << "done " << late * 1000 << " ms after the end of track";
+}
+
+TEST_F(DiskAudio, CloseSilencesAtOnceAndNeverRaisesDone) {
+    put("3.mid", organ_piece(1, 1.0, {69}));
+    midi().open("kiv\\3.mid");
+    auto t0 = Clock::now();
+    midi().play();
+    sleep_s(0.4);
+    midi().close();
+    double closed_at = since(t0);
+    sleep_s(1.0);  // well past the piece's end of track
+    EXPECT_EQ(dones_.count(), 0u);
+    // A second close and a play with nothing open change nothing.
+    midi().close();
+    midi().play();
+    sleep_s(0.1);
+    EXPECT_EQ(dones_.count(), 0u);
+    Pcm pcm = finish();
+    auto spans = pcm.spans();
+    ASSERT_FALSE(spans.empty());
+    double audible = pcm.seconds(spans.back().second - spans.front().first);
+    EXPECT_LT(audible, closed_at + 0.1);
+    EXPECT_GT(audible, closed_at - 0.1);
+}
+
+TEST_F(DiskAudio, NoDoneOnceCloseHasReturnedEvenAtTheEndOfTrack) {
+    // A 50 ms piece closed at times around its end: a done may come before
+    // close returns, never after.
+    Track t;
+    t.at(0, {0x90, 69, 100}).at(48, {0x80, 69, 0}).end(48);
+    put("short.mid", smf(0, 480, {t}));
+    std::atomic<bool> closed{false};
+    std::atomic<int> after_close{0}, before_close{0};
+    midi().notify_done = [&] { (closed ? after_close : before_close)++; };
+    for (int i = 0; i < 20; ++i) {
+        closed = false;
+        midi().open("kiv\\short.mid");
+        midi().play();
+        sleep_s(0.035 + 0.002 * (i * 7 % 20));
+        midi().close();
+        closed = true;
+        sleep_s(0.005);
+    }
+    sleep_s(0.1);
+    EXPECT_EQ(after_close, 0);
+    EXPECT_GT(before_close, 0) << "the times chosen never reached the end of track";
+}
+
+TEST_F(DiskAudio, OpenWhileAPieceIsOpenReplacesIt) {
+    put("4.mid", organ_piece(1, 1.0, {69}));
+    put("5.mid", organ_piece(1, 0.4, {76}));
+    midi().open("kiv\\4.mid");
+    midi().play();
+    sleep_s(0.3);
+    midi().open("kiv\\5.mid");
+    midi().play();
+    ASSERT_TRUE(dones_.wait(1, 2.0));
+    sleep_s(0.8);  // the first piece would have ended by now
+    EXPECT_EQ(dones_.count(), 1u);
+    midi().close();
+    Pcm pcm = finish();
+    auto a4 = tone_track(pcm, 440), e5 = tone_track(pcm, 659.26);
+    size_t last_a4 = 0, first_e5 = SIZE_MAX;
+    for (size_t w = 0; w < a4.size(); ++w) {
+        if (a4[w] > kPresent) last_a4 = w;
+        if (e5[w] > kPresent && first_e5 == SIZE_MAX) first_e5 = w;
+    }
+    ASSERT_NE(first_e5, SIZE_MAX);
+    EXPECT_LE(last_a4, first_e5 + 1) << "the first piece went on";
+}
+
+struct BadPiece {
+    const char* name;
+    const char* path;
+    std::vector<uint8_t> data;  // written as kiv/bad.mid when not empty
+};
+void PrintTo(const BadPiece& b, std::ostream* os) { *os << b.name; }
+
+class UnplayablePiece : public DiskAudio, public ::testing::WithParamInterface<BadPiece> {};
+
+TEST_P(UnplayablePiece, PlaysNothingAndReportsNothing) {
+    const BadPiece& b = GetParam();
+    if (!b.data.empty()) put("bad.mid", b.data);
+    midi().open(b.path);
+    midi().play();
+    sleep_s(0.5);
+    EXPECT_EQ(dones_.count(), 0u);
+    midi().close();
+    Pcm pcm = finish();
+    EXPECT_LT(pcm.peak(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnplayablePiece,
+                         ::testing::Values(BadPiece{"missing", "kiv\\none.mid", {}},
+                                           BadPiece{"not a MIDI file", "kiv\\bad.mid", sine_wav(440, 0.2)},
+                                           BadPiece{"header without tracks", "kiv\\bad.mid",
+                                                    {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (!isalnum(uint8_t(c))) c = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------------------
+// Wave sounds
+
+TEST_F(DiskAudio, WaveSoundPlaysOverTheMusicWithoutStoppingIt) {
+    put("6.mid", organ_piece(1, 1.5, {69}));
+    put("tone.wav", sine_wav(1000, 0.3));
+    midi().open("kiv\\6.mid");
+    midi().play();
+    sleep_s(0.5);
+    wave().play("kiv\\tone.wav", rt::SND_ASYNC);
+    ASSERT_TRUE(dones_.wait(1, 3.0)) << "the music did not play to its end";
+    midi().close();
+    Pcm pcm = finish();
+    auto music = tone_track(pcm, 440), effect = tone_track(pcm, 1000);
+    std::vector<size_t> with_effect;
+    for (size_t w = 0; w < effect.size(); ++w)
+        if (effect[w] > kPresent) with_effect.push_back(w);
+    // 0.3 s of the effect is about 13 windows.
+    ASSERT_GE(with_effect.size(), 10u);
+    EXPECT_LE(with_effect.size(), 15u);
+    // The music sounds before, all through and after the effect.
+    size_t from = with_effect.front() - 5, to = with_effect.back() + 5;
+    ASSERT_LT(to, music.size());
+    for (size_t w = from; w <= to; ++w) EXPECT_GT(music[w], kPresent) << "window " << w;
+}
+
+TEST_F(DiskAudio, ANewWaveSoundEndsTheOneStillPlaying) {
+    put("long.wav", sine_wav(1000, 1.0));
+    put("short.wav", sine_wav(1500, 0.3));
+    wave().play("kiv\\long.wav", rt::SND_ASYNC);
+    sleep_s(0.3);
+    wave().play("kiv\\short.wav", rt::SND_ASYNC);
+    sleep_s(0.8);
+    Pcm pcm = finish();
+    auto first = tone_track(pcm, 1000), second = tone_track(pcm, 1500);
+    size_t n_first = 0, last_first = 0, first_second = SIZE_MAX;
+    for (size_t w = 0; w < first.size(); ++w) {
+        if (first[w] > kPresent) ++n_first, last_first = w;
+        if (second[w] > kPresent && first_second == SIZE_MAX) first_second = w;
+    }
+    ASSERT_NE(first_second, SIZE_MAX) << "the second sound did not play";
+    EXPECT_GE(n_first, 8u) << "the first sound did not play";
+    EXPECT_LE(last_first, first_second + 1) << "the first sound went on under the second";
+}
+
+TEST_F(DiskAudio, SyncHoldsTheCallerUntilTheSoundHasEndedAsyncDoesNot) {
+    put("tone.wav", sine_wav(1000, 0.4));
+    auto t0 = Clock::now();
+    wave().play("kiv\\tone.wav", rt::SND_SYNC);
+    double sync = since(t0);
+    EXPECT_GT(sync, 0.35);
+    EXPECT_LT(sync, 0.6);
+    t0 = Clock::now();
+    wave().play("kiv\\tone.wav", rt::SND_ASYNC);
+    EXPECT_LT(since(t0), 0.05);
+    // The default sound holds a sync caller too.
+    t0 = Clock::now();
+    wave().play("kiv\\missing.wav", rt::SND_SYNC);
+    sync = since(t0);
+    EXPECT_GT(sync, 0.2);
+    EXPECT_LT(sync, 0.5);
+}
+
+struct WaveCase {
+    const char* name;
+    const char* path;            // as the program writes it
+    std::vector<uint8_t> data;   // written as kiv/tone.wav when not empty
+    bool own_sound;              // the file's 2 kHz tone, else the default sound
+};
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
+
+class WaveFile : public DiskAudio, public ::testing::WithParamInterface<WaveCase> {};
+
+TEST_P(WaveFile, PlaysTheFileOrElseTheDefaultSound) {
+    const WaveCase& c = GetParam();
+    if (!c.data.empty()) put("tone.wav", c.data);
+    else put("empty.wav", {});
+    wave().play(c.path, rt::SND_SYNC);
+    sleep_s(0.1);
+    Pcm pcm = finish();
+    auto spans = pcm.spans();
+    ASSERT_FALSE(spans.empty()) << "nothing sounded";
+    double audible = pcm.seconds(spans.back().second - spans.front().first);
+    auto tone = tone_track(pcm, 2000);
+    size_t with_tone = 0;
+    for (double a : tone) with_tone += a > kPresent;
+    if (c.own_sound) {
+        EXPECT_NEAR(audible, 0.5, 0.05);
+        EXPECT_GE(with_tone, 18u);
+    } else {
+        EXPECT_GT(audible, 0.15);
+        EXPECT_LT(audible, 0.45);
+        EXPECT_EQ(with_tone, 0u);
+    }
+}
+
+std::vector<uint8_t> cut(std::vector<uint8_t> v, size_t n) {
+    v.resize(n);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WaveFile,
+    ::testing::Values(WaveCase{"exact", "kiv\\tone.wav", sine_wav(2000, 0.5), true},
+                      WaveCase{"other_case", "KIV\\Tone.WAV", sine_wav(2000, 0.5), true},
+                      WaveCase{"trailing_blank", "kiv\\tone.wav ", sine_wav(2000, 0.5), true},
+                      WaveCase{"missing", "kiv\\nothere.wav", sine_wav(2000, 0.5), false},
+                      WaveCase{"not_a_wave", "kiv\\tone.wav", organ_piece(1, 0.5), false},
+                      WaveCase{"header_cut_short", "kiv\\tone.wav", cut(sine_wav(2000, 0.5), 20), false},
+                      WaveCase{"empty_file", "kiv\\empty.wav", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Without a device
+
+TEST(NoAudioDevice, EverythingIsSilentAndNothingFails) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto audio = rt::make_audio();
+    EXPECT_FALSE(audio->has_device());
+    int dones = 0;
+    audio->midi().notify_done = [&] { ++dones; };
+    auto t0 = Clock::now();
+    audio->wave().play("kiv\\missing.wav", rt::SND_SYNC);
+    EXPECT_LT(since(t0), 0.05) << "a sync sound without a device must not wait";
+    audio->midi().open("kiv\\1.mid");
+    audio->midi().play();
+    audio->midi().close();
+    EXPECT_EQ(dones, 0);
+}
+
+TEST(DummyAudioDriver, SyncSoundReturns) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = rt::make_audio();
+    auto t0 = Clock::now();
+    audio->wave().play("kiv\\missing.wav", rt::SND_SYNC);
+    EXPECT_LT(since(t0), 1.5);
+}
+
+}  // namespace
