@@ -1,13 +1,95 @@
 #include "player/store.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "rt/error.h"
+
 namespace player {
 
-void ScenarioStore::load(const std::filesystem::path& dir) { dir_ = dir; }
-void ScenarioStore::set_lines(int slot, std::vector<rt::ustring> lines) { lines_[slot] = std::move(lines); }
-void ScenarioStore::ReadStr(uint8_t filen, rt::ustring& mess) {}
-void ScenarioStore::set_cursor(int slot, int value) {}
-int16_t ScenarioStore::cursor(int slot) const { return cursor_[slot]; }
-const std::vector<rt::ustring>& ScenarioStore::lines(int slot) const { return lines_[slot]; }
-std::string ScenarioStore::file_name(int slot) const { return {}; }
+namespace {
+
+std::string chapter_file(int slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.txt", slot);
+    return name;
+}
+
+}  // namespace
+
+void ScenarioStore::load(const std::filesystem::path& dir) {
+    dir_ = dir;
+    std::array<std::vector<rt::ustring>, kSlots> fresh{};
+    for (int slot = 0; slot < kChapters; ++slot) {
+        const std::string name = file_name(slot);
+        std::ifstream in(dir / chapter_file(slot), std::ios::binary);
+        // The store is being filled, so no reading position belongs in these
+        // messages: they are thrown as they are.
+        if (!in) throw rt::RuntimeError(rt::ERR_FILE_NOT_FOUND, name);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) throw rt::RuntimeError(rt::ERR_FILE_ACCESS, name);
+
+        // CR LF ends a line; a last line without one still counts. CR and LF
+        // cannot occur inside a double-byte character, so the split is safe.
+        auto& lines = fresh[size_t(slot)];
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t end = bytes.find("\r\n", start);
+            const size_t stop = end == std::string::npos ? bytes.size() : end;
+            size_t bad = 0;
+            auto text = rt::cp932_decode(std::string_view(bytes).substr(start, stop - start), &bad);
+            if (!text)
+                throw rt::RuntimeError(rt::ERR_TYPE_MISMATCH, name + ", line " + std::to_string(lines.size()) +
+                                                                  ": bytes that do not decode at column " +
+                                                                  std::to_string(bad));
+            lines.push_back(std::move(*text));
+            if (end == std::string::npos) break;
+            start = end + 2;
+        }
+    }
+    lines_ = std::move(fresh);
+    cursor_.fill(-1);
+}
+
+void ScenarioStore::set_lines(int slot, std::vector<rt::ustring> lines) {
+    if (slot < 0 || slot >= kSlots) rt::raise(rt::ERR_NO_ELEMENT, "chapter slot " + std::to_string(slot));
+    lines_[size_t(slot)] = std::move(lines);
+}
+
+void ScenarioStore::ReadStr(uint8_t filen, rt::ustring& mess) {
+    if (filen >= kSlots) rt::raise(rt::ERR_NO_ELEMENT, "chapter slot " + std::to_string(filen) + " does not exist");
+    const int16_t cur = cursor_[filen];
+    if (cur == std::numeric_limits<int16_t>::max()) rt::raise(rt::ERR_OVERFLOW, "read cursor beyond 32767");
+    const int next = cur + 1;
+    const auto& lines = lines_[filen];
+    if (size_t(next) >= lines.size())
+        rt::raise(rt::ERR_INVALID_PROPERTY, "no line " + std::to_string(next) + " to read in chapter " +
+                                                std::to_string(filen) + " (" + std::to_string(lines.size()) +
+                                                " lines)");
+    cursor_[filen] = int16_t(next);
+    mess = lines[size_t(next)];
+}
+
+void ScenarioStore::set_cursor(int slot, int value) {
+    if (slot < 0 || slot >= kSlots) rt::raise(rt::ERR_NO_ELEMENT, "chapter slot " + std::to_string(slot) + " does not exist");
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        rt::raise(rt::ERR_OVERFLOW, "read cursor " + std::to_string(value));
+    if (value < -1 || value >= int(lines_[size_t(slot)].size()))
+        rt::raise(rt::ERR_INVALID_PROPERTY, "read cursor " + std::to_string(value) + " in chapter " +
+                                                std::to_string(slot) + " (" +
+                                                std::to_string(lines_[size_t(slot)].size()) + " lines)");
+    cursor_[size_t(slot)] = int16_t(value);
+}
+
+int16_t ScenarioStore::cursor(int slot) const { return cursor_[size_t(slot)]; }
+
+const std::vector<rt::ustring>& ScenarioStore::lines(int slot) const { return lines_[size_t(slot)]; }
+
+std::string ScenarioStore::file_name(int slot) const {
+    if (slot < 0 || slot >= kChapters) return "empty slot";
+    return (dir_ / chapter_file(slot)).generic_string();
+}
 
 }  // namespace player
