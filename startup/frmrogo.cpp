@@ -78,8 +78,9 @@ void Frmrogo::Timer1_Timer() {
 void Frmrogo::Timer3_Timer() {
     Timer3.set_enabled(false);
     probecount = 0;
-    const double start = app().timer_seconds();
-    while (app().timer_seconds() - start < 3.0) {
+    // Whole microseconds, so three seconds are exactly three seconds.
+    const int64_t start = app().now_us();
+    while (app().now_us() - start < 3'000'000) {
         probecount += 1;
         Label2.set_caption(std::to_string(probecount));
         app().do_events();

@@ -85,6 +85,8 @@ public:
 
     HeadlessWave& waves() { return wave_; }
     HeadlessMidi& music() { return midi_; }
+    const HeadlessWave& waves() const { return wave_; }
+    const HeadlessMidi& music() const { return midi_; }
 
 private:
     struct Scheduled {
