@@ -257,6 +257,17 @@ TEST(ScriptStep, BattleTurnsTheSwitchOnAgainBeforeTheChainGoesOn) {
     EXPECT_EQ(g.message(), "after");
 }
 
+TEST(ScriptStep, NothingOfAStepRunsAfterTheStepItHandsOnTo) {
+    // The battle's switch-on comes before the next step, so a wipe that
+    // the next step starts leaves the switch off.
+    Game g(Chapters{{"＿＿＿せんとうＢ０２", "＿＿＿ひょうじＢ０１", "after"}});
+    g.click(g.main->Label1);
+    ASSERT_FALSE(g.failed()) << where(g);
+    EXPECT_FALSE(g.main->Label1.enabled());
+    EXPECT_TRUE(g.main->Timer1.enabled());
+    EXPECT_EQ(g.main->Form1.cursor(0), 1);
+}
+
 TEST(ScriptStep, ChoiceEndSkipPassesOverCommandsWithoutRunningThem) {
     Game g(Chapters{{
         "before",
