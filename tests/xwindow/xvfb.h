@@ -1,0 +1,257 @@
+// Real-window support for tests and benchmarks: a private Xvfb server, a
+// reader of the X screen's pixels, and running small X tools with a time limit.
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "rt/image.h"
+
+namespace xtest {
+
+// Path of an executable found in PATH, or empty.
+inline std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        std::string dir = p.substr(start, end - start);
+        if (!dir.empty()) {
+            std::string full = dir + "/" + name;
+            if (access(full.c_str(), X_OK) == 0) return full;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// Runs a program with arguments; kills it after `timeout_ms`. Returns its
+// exit status, or -1 when it could not run or was killed.
+inline int run_program(const std::vector<std::string>& args, int timeout_ms = 5000) {
+    std::string exe = find_program(args.at(0));
+    if (exe.empty()) return -1;
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r < 0) return -1;
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// An X display for the process: our own Xvfb when DISPLAY is unset or
+// STORY_OWN_XVFB=1, else the display in DISPLAY. Started on first use,
+// stopped when the process ends.
+class XServer {
+public:
+    static XServer& instance() {
+        static XServer s;
+        return s;
+    }
+    bool ok() const { return ok_; }
+    const std::string& why_not() const { return why_; }
+    // True when the server is ours (fixed size 1024 x 768, black root, no
+    // window manager), so tests may rely on that and change its resources.
+    bool own() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+
+    ~XServer() { stop(); }
+
+private:
+    XServer() {
+        const char* d = std::getenv("DISPLAY");
+        const char* own = std::getenv("STORY_OWN_XVFB");
+        if (d && *d && !(own && std::string(own) == "1")) {
+            display_ = d;
+            ok_ = probe();
+            if (!ok_) why_ = "cannot open display " + display_;
+            return;
+        }
+        start();
+    }
+
+    bool probe() {
+        Display* dpy = XOpenDisplay(display_.c_str());
+        if (!dpy) return false;
+        XCloseDisplay(dpy);
+        return true;
+    }
+
+    void start() {
+        std::string exe = find_program("Xvfb");
+        if (exe.empty()) {
+            why_ = "Xvfb is not installed";
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "pipe failed";
+            return;
+        }
+        pid_t pid = fork();
+        if (pid < 0) {
+            why_ = "fork failed";
+            return;
+        }
+        if (pid == 0) {
+            // The server goes when we go, however we go.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                dup2(devnull, 0);
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            std::string fd = std::to_string(fds[1]);
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  "-br", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pid_ = pid;
+        // The server writes its display number once it listens.
+        std::string num;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fds[0], POLLIN, 0};
+            int r = poll(&p, 1, 100);
+            if (r > 0) {
+                char buf[32];
+                ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                num.append(buf, size_t(n));
+                if (num.find('\n') != std::string::npos) break;
+            }
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            }
+        }
+        close(fds[0]);
+        while (!num.empty() && (num.back() == '\n' || num.back() == ' ')) num.pop_back();
+        if (num.empty() || pid_ == 0) {
+            why_ = "Xvfb did not start";
+            stop();
+            return;
+        }
+        display_ = ":" + num;
+        setenv("DISPLAY", display_.c_str(), 1);
+        ok_ = probe();
+        if (!ok_) {
+            why_ = "cannot open the new display " + display_;
+            stop();
+        }
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 200; ++i) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    bool ok_ = false;
+    std::string why_;
+    std::string display_;
+    pid_t pid_ = 0;
+};
+
+// Reads the X screen's pixels (0x00RRGGBB) on its own connection. Use one
+// per thread.
+class ScreenReader {
+public:
+    ScreenReader() : dpy_(XOpenDisplay(nullptr)) {}
+    ~ScreenReader() {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    Display* display() const { return dpy_; }
+    int width() const { return dpy_ ? DisplayWidth(dpy_, DefaultScreen(dpy_)) : 0; }
+    int height() const { return dpy_ ? DisplayHeight(dpy_, DefaultScreen(dpy_)) : 0; }
+
+    // The part of the root window; parts off the screen are cut away.
+    rt::Image grab(int x, int y, int w, int h) const {
+        if (!dpy_) return {};
+        int x0 = std::max(0, x), y0 = std::max(0, y);
+        int x1 = std::min(width(), x + w), y1 = std::min(height(), y + h);
+        if (x1 <= x0 || y1 <= y0) return {};
+        XSync(dpy_, False);
+        XImage* xi = XGetImage(dpy_, DefaultRootWindow(dpy_), x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes,
+                               ZPixmap);
+        if (!xi) return {};
+        rt::Image out(x1 - x0, y1 - y0);
+        bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xFF0000 &&
+                      xi->green_mask == 0xFF00 && xi->blue_mask == 0xFF;
+        for (int yy = 0; yy < out.h; ++yy) {
+            if (direct) {
+                const auto* row = reinterpret_cast<const uint32_t*>(xi->data + size_t(yy) * size_t(xi->bytes_per_line));
+                for (int xx = 0; xx < out.w; ++xx) out.at(xx, yy) = row[xx] & 0xFFFFFF;
+            } else {
+                for (int xx = 0; xx < out.w; ++xx) out.at(xx, yy) = uint32_t(XGetPixel(xi, xx, yy)) & 0xFFFFFF;
+            }
+        }
+        XDestroyImage(xi);
+        return out;
+    }
+    rt::Image grab_all() const { return grab(0, 0, width(), height()); }
+
+private:
+    Display* dpy_;
+};
+
+// The part of an image (a copy), for comparing with what the screen shows.
+inline rt::Image crop(const rt::Image& src, int x, int y, int w, int h) {
+    rt::Image out(w, h);
+    rt::bitblt(out, 0, 0, w, h, src, x, y, rt::Rop::Copy);
+    return out;
+}
+
+}  // namespace xtest
