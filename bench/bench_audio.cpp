@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "backend/sdl/audio.h"
 #include "tests/audio/sound_files.h"
@@ -23,11 +24,11 @@ double cpu_seconds() {
     return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-// One bar at 150 beats a minute (1.6 s): strings holding a chord to the very
-// end, a bass line, a piano melody in eighths, kick and hi-hat.
-std::vector<uint8_t> band_piece() {
+// One bar of four beats: strings holding a chord to the very end, a bass
+// line, a piano melody in eighths, kick and hi-hat.
+std::vector<uint8_t> band_piece(uint32_t us_per_beat) {
     Track tempo, strings, bass, piano, drums;
-    tempo.tempo(0, 400000).end(0);
+    tempo.tempo(0, us_per_beat).end(0);
     const uint32_t bar = 4 * 480;
     strings.at(0, {0xC1, 48});
     for (uint8_t k : {60, 64, 67}) strings.note(0, bar, k, 70, 1);
@@ -56,8 +57,12 @@ void BM_MusicLoop(benchmark::State& state) {
     }
     fs::path dir = tmpl;
     fs::create_directory(dir / "kiv");
-    write_file(dir / "kiv" / "loop.mid", band_piece());
-    const double length = 1.6;
+    // The seam depends on where the end of track falls in an audio buffer:
+    // 400000 us a beat ends 96 frames before a buffer's end (1.6 s), 400557
+    // two frames after a buffer's start, the worst case.
+    const uint32_t us_per_beat = uint32_t(state.range(0));
+    write_file(dir / "kiv" / "loop.mid", band_piece(us_per_beat));
+    const double length = 4e-6 * us_per_beat;
     fs::path out = dir / "out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -79,6 +84,9 @@ void BM_MusicLoop(benchmark::State& state) {
         auto& midi = audio->midi();
         const int passes = 3;
         std::vector<Clock::time_point> plays;
+        // Start-up (the soundfont load and its worker threads) is not part
+        // of the loop.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         double cpu0 = cpu_seconds();
         auto t0 = Clock::now();
         std::error_code ec;
@@ -102,8 +110,10 @@ void BM_MusicLoop(benchmark::State& state) {
         double streamed = double(fs::file_size(out, ec) - bytes0) / 4 / 44100;
         audio.reset();
 
-        // The disk driver's clock runs a little slow; done times are also
-        // given on the stream's clock.
+        // From play to done, less the piece's length: the wait for the first
+        // buffer after play (up to one) plus the rest of the buffer that holds
+        // the end of track. The disk driver's clock runs a little slow, so
+        // it is also given on the stream's own clock.
         double slow = streamed > 0 ? wall / streamed : 1;
         double late_wall = 0, late_stream = 0;
         for (size_t i = 0; i < dones.size() && i < plays.size(); ++i) {
@@ -117,16 +127,18 @@ void BM_MusicLoop(benchmark::State& state) {
         state.counters["passes"] = double(dones.size());
         state.counters["cpu_pct"] = 100 * cpu / wall;
         state.counters["silence_ms"] = 1000 * longest_gap(spans, pcm.rate);
-        // Stream time between one pass's end of track and the next pass's start.
-        state.counters["seam_ms"] = passes > 1 ? 1000 * (audible - passes * length) / (passes - 1) : 0;
-        state.counters["done_late_ms"] = 1000 * late_wall;
-        state.counters["done_late_stream_ms"] = 1000 * late_stream;
+        // Mean stream time from a pass's end of track to the next pass's
+        // start; the ring-out after the last pass (until its close) counts
+        // as one more seam.
+        state.counters["seam_ms"] = 1000 * (audible - passes * length) / passes;
+        state.counters["play_to_done_over_ms"] = 1000 * late_wall;
+        state.counters["play_to_done_over_stream_ms"] = 1000 * late_stream;
         state.counters["driver_slow_pct"] = 100 * (slow - 1);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
 
-BENCHMARK(BM_MusicLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MusicLoop)->Arg(400000)->Arg(400557)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
