@@ -291,5 +291,10 @@ void MMControl::Command(const std::string& cmd) {
 }  // namespace rt
 
 namespace rt {
-MMControl::~MMControl() { app_.midi().notify_done = nullptr; }
+MMControl::~MMControl() {
+    // Closing first guarantees the device raises no done event any more, so
+    // the callback can be dropped without racing the audio side.
+    app_.midi().close();
+    app_.midi().notify_done = nullptr;
+}
 }  // namespace rt
