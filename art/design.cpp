@@ -150,7 +150,7 @@ rt::Image dialog_button_face() { return Image(57, 25, rgb(222, 172, 50)); }
 rt::Image landscape_800() {
     Image img(800, 350);
     vgradient(img, 0, 0, 800, 230, {{0, rgb(120, 155, 210)}, {1, rgb(220, 228, 242)}});
-    kit::ridge(img, 200, 80, rgb(165, 178, 210), 8101, 0.005, rgb(240, 244, 252), 30);
+    kit::ridge(img, 200, 80, rgb(165, 178, 210), 8101, 0.005);
     kit::ridge(img, 235, 40, rgb(195, 205, 228), 8102, 0.009);
     fill(img, rect(0, 240, 800, 110), linear({0, 240}, {0, 350}, rgb(240, 244, 252), rgb(210, 216, 234)));
     for (int i = 0; i < 10; ++i) kit::pine(img, 30 + i * 80 + (i % 3) * 13, 262 + (i % 2) * 8, 50 + (i * 17) % 30, rgb(55, 100, 85));

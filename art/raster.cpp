@@ -1,6 +1,7 @@
 // Coverage rasteriser (signed-area accumulation) and the fills built on it.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "art/art.h"
 
@@ -179,21 +180,33 @@ Paint solid(Px c) {
     return [c](int, int) { return c; };
 }
 
+namespace {
+// Gradients look colours up in a table of 1024 steps over t in [0, 1].
+std::shared_ptr<std::vector<Px>> ramp_table(const std::vector<Stop>& stops) {
+    auto t = std::make_shared<std::vector<Px>>(1024);
+    for (int i = 0; i < 1024; ++i) (*t)[size_t(i)] = ramp(stops, i / 1023.0);
+    return t;
+}
+inline Px lookup(const std::vector<Px>& t, double v) {
+    int i = int(v * 1023.0 + 0.5);
+    return t[size_t(std::clamp(i, 0, 1023))];
+}
+}  // namespace
+
 Paint linear(Pt a, Pt b, const std::vector<Stop>& stops) {
     double dx = b.x - a.x, dy = b.y - a.y;
     double l2 = std::max(dx * dx + dy * dy, 1e-9);
-    return [=](int x, int y) {
-        double t = ((x + 0.5 - a.x) * dx + (y + 0.5 - a.y) * dy) / l2;
-        return ramp(stops, t);
-    };
+    auto table = ramp_table(stops);
+    return [=](int x, int y) { return lookup(*table, ((x + 0.5 - a.x) * dx + (y + 0.5 - a.y) * dy) / l2); };
 }
 
 Paint linear(Pt a, Pt b, Px c0, Px c1) { return linear(a, b, {{0, c0}, {1, c1}}); }
 
 Paint radial(Pt c, double rx, double ry, const std::vector<Stop>& stops) {
+    auto table = ramp_table(stops);
     return [=](int x, int y) {
         double u = (x + 0.5 - c.x) / rx, v = (y + 0.5 - c.y) / ry;
-        return ramp(stops, std::sqrt(u * u + v * v));
+        return lookup(*table, std::sqrt(u * u + v * v));
     };
 }
 
@@ -243,14 +256,23 @@ void hgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& 
 void glow(Image& img, double cx, double cy, double r, Px c, double strength) {
     int x0 = std::max(0, int(cx - r)), x1 = std::min(img.w, int(cx + r) + 1);
     int y0 = std::max(0, int(cy - r)), y1 = std::min(img.h, int(cy + r) + 1);
-    for (int y = y0; y < y1; ++y)
+    const float inv = float(1.0 / r), cr = float(red(c) * strength), cg = float(green(c) * strength),
+                cb = float(blue(c) * strength);
+    for (int y = y0; y < y1; ++y) {
+        float dy = (float(y) + 0.5f - float(cy)) * inv;
+        uint32_t* row = img.row(y);
         for (int x = x0; x < x1; ++x) {
-            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
-            if (d >= 1) continue;
-            double k = (1 - d) * (1 - d) * strength;
-            Px& p = img.at(x, y);
-            p = rgb(red(p) + int(red(c) * k), green(p) + int(green(c) * k), blue(p) + int(blue(c) * k));
+            float dx = (float(x) + 0.5f - float(cx)) * inv;
+            float d2 = dx * dx + dy * dy;
+            if (d2 >= 1.f) continue;
+            float k = 1.f - std::sqrt(d2);
+            k *= k;
+            Px p = row[x];
+            int r2 = std::min(255, red(p) + int(cr * k)), g2 = std::min(255, green(p) + int(cg * k)),
+                b2 = std::min(255, blue(p) + int(cb * k));
+            row[x] = (Px(r2) << 16) | (Px(g2) << 8) | Px(b2);
         }
+    }
 }
 
 void grain(Image& img, int x, int y, int w, int h, int amount, uint32_t seed) {

@@ -96,6 +96,7 @@ struct Piece {
     std::vector<Voice> voices;
     int reverb = 50;
     std::vector<int> crash_bars;  // bars that open with a cymbal
+    double level = 1.0;           // scales every voice's volume and velocity
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -341,7 +342,9 @@ std::vector<uint8_t> render(const Piece& p, uint64_t seed) {
     conductor.tempo(0, p.bpm);
     song.tracks.push_back(std::move(conductor));
     Rng rng(seed);
-    for (const Voice& v : p.voices) {
+    for (Voice v : p.voices) {
+        v.volume = std::clamp(int(std::lround(v.volume * p.level)), 1, 127);
+        v.vel = std::clamp(int(std::lround(v.vel * p.level)), 1, 127);
         midi::Track t;
         int ch = v.kind == Voice::Drums ? 9 : v.channel;
         if (v.kind != Voice::Drums) t.program(0, ch, v.program);
@@ -634,6 +637,11 @@ std::map<std::string, Piece> pieces() {
           pattern(Voice::Chords, SLOW_STRINGS, 2, 55, "012 - - - - -", 0.5, 44, 65, 82)},
          70, {}});
 
+    // Evens out loudness between pieces (measured through a General MIDI synth).
+    const std::pair<const char*, double> levels[] = {{"2", 1.08}, {"3", 1.22}, {"4", 1.22}, {"6", 1.2},  {"7", 1.08},
+                                                     {"8", 1.05}, {"10", 1.1}, {"11", 1.22}, {"12", 0.93}, {"13", 1.12},
+                                                     {"14", 0.8}, {"end2", 1.2}};
+    for (const auto& [name, level] : levels) m.at(name).level = level;
     return m;
 }
 
