@@ -458,7 +458,9 @@ namespace {
 Control* hit_in(const std::vector<Control*>& list, double x, double y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Control* c = *it;
-        if (!c->visible() || dynamic_cast<Line*>(c)) continue;
+        // Hidden and disabled controls (with all they contain) let the
+        // pointer through to whatever lies below them.
+        if (!c->visible() || !c->enabled() || dynamic_cast<Line*>(c)) continue;
         Rect r = c->abs_rect();
         if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) {
             Rect inner{r.x + c->border(), r.y + c->border(), r.w - 2 * c->border(), r.h - 2 * c->border()};

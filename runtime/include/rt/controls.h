@@ -292,7 +292,7 @@ public:
     Control* focused() const { return focused_; }
     void set_focus(Control* c) { focused_ = c; }
 
-    // Topmost visible control under a point of the form (pixels), or null.
+    // Topmost visible, enabled control under a point of the form (pixels), or null.
     Control* hit_test(double x, double y) const;
 
     virtual void Form_Load() {}
