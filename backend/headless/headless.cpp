@@ -74,6 +74,17 @@ void HeadlessBackend::click(Control& c, int64_t at_us) {
     enqueue(at_us, e);
 }
 
+void HeadlessBackend::click_at(Form& f, double x, double y, int64_t at_us) {
+    InputEvent e;
+    e.form = &f;
+    e.x = x;
+    e.y = y;
+    e.kind = InputEvent::MouseDown;
+    enqueue(at_us, e);
+    e.kind = InputEvent::MouseUp;
+    enqueue(at_us, e);
+}
+
 void HeadlessBackend::mouse_move(Control& c, int64_t at_us) {
     Rect r = c.abs_rect();
     mouse_move_at(c.form(), r.x + r.w / 2.0, r.y + r.h / 2.0, at_us);

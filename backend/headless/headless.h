@@ -65,6 +65,7 @@ public:
     void click(Control& c, int64_t at_us = -1);
     void mouse_move(Control& c, int64_t at_us = -1);
     void mouse_move_at(Form& f, double x, double y, int64_t at_us = -1);
+    void click_at(Form& f, double x, double y, int64_t at_us = -1);
     void key_up(Form& f, int keycode, int64_t at_us = -1);
     void close_window(Form& f, int64_t at_us = -1);
     bool input_pending() const { return !queue_.empty(); }
