@@ -79,13 +79,14 @@ inline int run_program(const std::vector<std::string>& args, int timeout_ms = 50
 // stopped when the process ends.
 class XServer {
 public:
-    static XServer& instance() {
-        static XServer s;
+    // The first call decides the size of a server of our own.
+    static XServer& instance(const std::string& screen = "1024x768x24") {
+        static XServer s(screen);
         return s;
     }
     bool ok() const { return ok_; }
     const std::string& why_not() const { return why_; }
-    // True when the server is ours (fixed size 1024 x 768, black root, no
+    // True when the server is ours (the size asked for, black root, no
     // window manager), so tests may rely on that and change its resources.
     bool own() const { return pid_ > 0; }
     const std::string& display() const { return display_; }
@@ -93,7 +94,7 @@ public:
     ~XServer() { stop(); }
 
 private:
-    XServer() {
+    explicit XServer(const std::string& screen) : screen_(screen) {
         const char* d = std::getenv("DISPLAY");
         const char* own = std::getenv("STORY_OWN_XVFB");
         if (d && *d && !(own && std::string(own) == "1")) {
@@ -139,7 +140,7 @@ private:
                 dup2(devnull, 2);
             }
             std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
                   "-br", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -196,6 +197,7 @@ private:
         pid_ = 0;
     }
 
+    std::string screen_;
     bool ok_ = false;
     std::string why_;
     std::string display_;

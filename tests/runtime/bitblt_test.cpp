@@ -1,0 +1,142 @@
+// Bitmap transfer: the three raster operations, clipping at every edge of
+// source and destination, and copies within one image.
+#include <gtest/gtest.h>
+
+#include "rt/image.h"
+
+namespace {
+
+using rt::Image;
+using rt::Rop;
+
+// Every pixel different, and different between the two images.
+Image numbered(int w, int h, uint32_t base) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.at(x, y) = base + uint32_t(y * 97 + x * 13) * 0x010305u % 0xFFFFFF;
+    return img;
+}
+
+uint32_t apply(Rop rop, uint32_t d, uint32_t s) {
+    switch (rop) {
+        case Rop::Copy: return s;
+        case Rop::And: return d & s;
+        case Rop::Paint: return d | s;
+    }
+    return d;
+}
+
+// What the transfer must do: each pixel of the block whose source and
+// destination both lie inside their images is combined; nothing else moves.
+Image model(Image dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy, Rop rop) {
+    Image before = dst;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            int x = sx + i, y = sy + j, tx = dx + i, ty = dy + j;
+            if (x < 0 || y < 0 || x >= src.w || y >= src.h) continue;
+            if (tx < 0 || ty < 0 || tx >= dst.w || ty >= dst.h) continue;
+            dst.at(tx, ty) = apply(rop, before.at(tx, ty), src.at(x, y));
+        }
+    return dst;
+}
+
+const char* name(Rop r) { return r == Rop::Copy ? "Copy" : r == Rop::And ? "And" : "Paint"; }
+
+TEST(Bitblt, EveryPlaceAndSizeAroundTheEdges) {
+    // Odd sizes; places from well before the left/top edge to beyond the
+    // right/bottom edge of both images.
+    const Image src = numbered(7, 5, 0x123456);
+    const Image dst0 = numbered(9, 6, 0x654321);
+    const int places[] = {-8, -3, -1, 0, 1, 4, 6, 8, 9};
+    const int widths[] = {-1, 0, 1, 3, 7, 12};
+    const int heights[] = {-2, 0, 1, 5, 9};
+    for (Rop rop : {Rop::Copy, Rop::And, Rop::Paint})
+        for (int w : widths)
+            for (int h : heights)
+                for (int dx : places)
+                    for (int dy : places)
+                        for (int sx : places)
+                            for (int sy : places) {
+                                Image got = dst0;
+                                rt::bitblt(got, dx, dy, w, h, src, sx, sy, rop);
+                                Image want = model(dst0, dx, dy, w, h, src, sx, sy, rop);
+                                if (got.px != want.px) {
+                                    FAIL() << name(rop) << " dst(" << dx << "," << dy << ") size " << w << "x" << h
+                                           << " src(" << sx << "," << sy << ")";
+                                }
+                            }
+}
+
+TEST(Bitblt, NamedClippingCases) {
+    // A 4 x 3 source of distinct pixels onto a 6 x 5 black image.
+    Image src(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) src.at(x, y) = uint32_t(0x10 * (y + 1) + x + 1);
+    struct Case {
+        const char* what;
+        int dx, dy, w, h, sx, sy;
+        std::vector<std::string> rows;  // '.' = untouched, else the source pixel's low nibble pair "yx"
+    };
+    auto render = [](const Image& img) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < img.h; ++y) {
+            std::string r;
+            for (int x = 0; x < img.w; ++x) {
+                uint32_t p = img.at(x, y);
+                r += p ? char('0' + (p >> 4)) : '.';
+                r += p ? char('0' + (p & 0xF)) : '.';
+                r += ' ';
+            }
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    const Case cases[] = {
+        {"whole block inside", 1, 1, 4, 3, 0, 0, {".. .. .. .. .. .. ", ".. 11 12 13 14 .. ", ".. 21 22 23 24 .. ", ".. 31 32 33 34 .. ", ".. .. .. .. .. .. "}},
+        {"left of the destination", -2, 0, 4, 3, 0, 0, {"13 14 .. .. .. .. ", "23 24 .. .. .. .. ", "33 34 .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"above the destination", 0, -2, 4, 3, 0, 0, {"31 32 33 34 .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"past the right and bottom", 4, 3, 4, 3, 0, 0, {".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. 11 12 ", ".. .. .. .. 21 22 "}},
+        {"source starts left of its image", 0, 0, 3, 1, -1, 0, {".. 11 12 .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"source starts above its image", 0, 0, 1, 3, 0, -2, {".. .. .. .. .. .. ", ".. .. .. .. .. .. ", "11 .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"source runs past its right edge", 0, 0, 6, 1, 2, 1, {"23 24 .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"both clipped at once", -1, -1, 9, 9, -1, -1, {"11 12 13 14 .. .. ", "21 22 23 24 .. .. ", "31 32 33 34 .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"source wholly outside", 0, 0, 2, 2, 4, 0, {".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+        {"negative size", 0, 0, -4, 3, 0, 0, {".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. ", ".. .. .. .. .. .. "}},
+    };
+    for (const Case& c : cases) {
+        Image dst(6, 5, 0);
+        rt::bitblt(dst, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, Rop::Copy);
+        EXPECT_EQ(render(dst), c.rows) << c.what;
+    }
+}
+
+TEST(Bitblt, MaskThenPictureDrawsTheFigureOverTheBackground) {
+    // The mask is black on the figure and white elsewhere; the picture is
+    // the figure on black. AND then OR leaves the background round it.
+    Image back(8, 4, 0x336699);
+    Image mask(4, 4, 0xFFFFFF), pic(4, 4, 0);
+    mask.fill_rect(1, 0, 2, 4, 0);
+    pic.fill_rect(1, 0, 2, 4, 0xC08040);
+    rt::bitblt(back, 3, 0, 4, 4, mask, 0, 0, Rop::And);
+    rt::bitblt(back, 3, 0, 4, 4, pic, 0, 0, Rop::Paint);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(back.at(x, y), (x == 4 || x == 5) ? 0xC08040u : 0x336699u) << x << "," << y;
+}
+
+TEST(Bitblt, WithinOneImageActsAsIfFromACopy) {
+    struct Shift {
+        int dx, dy;
+    };
+    const Shift shifts[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, 2}, {-2, -3}, {2, -1}, {-3, 1}};
+    for (Rop rop : {Rop::Copy, Rop::And, Rop::Paint})
+        for (Shift s : shifts) {
+            Image img = numbered(11, 9, 0x0F0F0F);
+            Image copy = img;
+            Image want = img;
+            rt::bitblt(want, 3 + s.dx, 3 + s.dy, 6, 5, copy, 3, 3, rop);
+            rt::bitblt(img, 3 + s.dx, 3 + s.dy, 6, 5, img, 3, 3, rop);
+            EXPECT_EQ(img.px, want.px) << name(rop) << " shift " << s.dx << "," << s.dy;
+        }
+}
+
+}  // namespace
