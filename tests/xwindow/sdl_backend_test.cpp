@@ -452,6 +452,26 @@ TEST_F(XWindow, ClosingTheWindowClosesTheForm) {
     EXPECT_TRUE(pump_until([&] { return closed == &f; }));
 }
 
+TEST_F(XWindow, QuitFromTheDesktopClosesEveryShownForm) {
+    auto& a = app->create_form<TestForm>();
+    auto& b = app->create_form<TestForm>();
+    b.move(500, 400);
+    auto& hidden = app->create_form<TestForm>();
+    hidden.load();
+    std::vector<rt::Form*> closed;
+    app->on_close_request = [&](rt::Form& g) { closed.push_back(&g); };
+    a.show();
+    b.show();
+    ASSERT_TRUE(form_on_screen(b));
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_TRUE(pump_until([&] { return closed.size() == 2; }));
+    EXPECT_EQ(closed, (std::vector<rt::Form*>{&a, &b}));
+    EXPECT_FALSE(a.visible());
+    EXPECT_FALSE(b.visible());
+}
+
 TEST_F(XWindow, ScreenSizeAndTwips) {
     rt::ScreenInfo s = backend->screen();
     EXPECT_EQ(s.width, reader->width());
@@ -529,8 +549,34 @@ TEST_F(XWindow, ClockIsMonotonicMicroseconds) {
 // screen. A click on the form underneath comes first and must be dropped.
 struct BoxCase {
     const char* name;
-    const char* key;  // xdotool key name; null: a click on OK
+    const char* key;  // xdotool key name; null: a click on OK; "close": the desktop asks the box to close
 };
+
+// Sends the desktop's close request to the top-level window at `r`.
+bool ask_to_close(Display* dpy, const rt::Rect& r) {
+    ::Window root_ret, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n)) return false;
+    ::Window target = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable && a.x == r.x && a.y == r.y &&
+            a.width == r.w && a.height == r.h)
+            target = kids[i];
+    }
+    if (kids) XFree(kids);
+    if (!target) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = target;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, target, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    return true;
+}
 
 class MessageBox : public XWindow, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -564,7 +610,13 @@ TEST_P(MessageBox, ShowsCentredAndClosesWhileOtherWindowsGetNothing) {
             shown = r.grab(l.box.x, l.box.y, l.box.w, l.box.h).px == expect.px;
             if (!shown) std::this_thread::sleep_for(5ms);
         }
-        if (shown) acted = xdotool({"mousemove", "230", "90", "click", "1"}) && xdotool(action);
+        if (shown) {
+            acted = xdotool({"mousemove", "230", "90", "click", "1"});
+            if (GetParam().key && std::string(GetParam().key) == "close")
+                acted = acted && ask_to_close(r.display(), l.box);
+            else
+                acted = acted && xdotool(action);
+        }
         // Whatever happened, the box must not keep the test waiting.
         until = std::chrono::steady_clock::now() + 5s;
         while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
@@ -586,16 +638,50 @@ TEST_P(MessageBox, ShowsCentredAndClosesWhileOtherWindowsGetNothing) {
     // box lets the key's release through to the window underneath).
     pump_until([] { return false; }, 150);
     EXPECT_EQ(label_clicks, 0);
-    bool closes_on_down = GetParam().key && std::string(GetParam().key) != "space";
+    bool closes_on_down = GetParam().key && (std::string(GetParam().key) == "Return" ||
+                                             std::string(GetParam().key) == "Escape");
     if (!closes_on_down) {
         EXPECT_EQ(keys, 0);
     }
     EXPECT_TRUE(form_on_screen(f)) << "the form is whole again where the box was";
 }
 
+TEST_F(XWindow, WakeWhileTheMessageBoxIsOpenIsNotLost) {
+    // Work posted from the sound thread while the box holds the UI thread
+    // must still wake the loop once the box is closed.
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    rt::ScreenInfo s = backend->screen();
+    auto l = rt::SdlBackend::layout_message_box("t", "x", s.width, s.height);
+    rt::Image expect = rt::SdlBackend::draw_message_box(l, "t", false);
+    std::atomic<bool> returned{false};
+    std::thread helper([&] {
+        xtest::ScreenReader r;
+        auto until = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < until && r.grab(l.box.x, l.box.y, l.box.w, l.box.h).px != expect.px)
+            std::this_thread::sleep_for(5ms);
+        backend->wake();
+        std::this_thread::sleep_for(20ms);
+        xdotool({"key", "Return"});
+        until = std::chrono::steady_clock::now() + 5s;
+        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        if (!returned) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            SDL_PushEvent(&q);
+        }
+    });
+    backend->message_box(nullptr, "t", "x");
+    returned = true;
+    helper.join();
+    auto e = backend->wait_input(backend->now_us() + 2000000);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->kind, rt::InputEvent::Wake);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBox,
                          ::testing::Values(BoxCase{"Enter", "Return"}, BoxCase{"Space", "space"},
-                                           BoxCase{"Escape", "Escape"}, BoxCase{"ClickOnOK", nullptr}),
+                                           BoxCase{"Escape", "Escape"}, BoxCase{"ClickOnOK", nullptr},
+                                           BoxCase{"CloseRequest", "close"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
