@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang (build/fuzz) and runs each for the given
+# number of seconds (default 20), all at once. Starts from the seed corpus
+# in fuzz/corpus/ plus what earlier runs found (build/fuzz/corpus/); an
+# input that crashes, trips a sanitizer, leaks or hangs is kept in
+# build/fuzz/artifacts/<target>/ and makes the script fail.
+#   fuzz/run.sh [seconds]
+set -uo pipefail
+secs="${1:-20}"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+out="$root/build/fuzz"
+targets=(scenario_store save_file script_step numbers)
+
+command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing"; exit 1; }
+if [ ! -f "$out/build.ninja" ]; then
+  CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+fi
+cmake --build "$out" -j "$(nproc)" >"$out/build.log" 2>&1 || { tail -40 "$out/build.log"; exit 1; }
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy
+
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
+  args=(-max_total_time="$secs" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$here/corpus/$t")
+  case $t in
+    script_step) args+=(-dict="$here/script.dict" -max_len=8192) ;;
+    numbers) args+=(-dict="$here/numbers.dict" -max_len=256) ;;
+    save_file) args+=(-max_len=512) ;;
+    scenario_store) args+=(-dict="$here/script.dict") ;;
+  esac
+  "$out/fuzz_$t" "${args[@]}" >"$out/$t.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+printf '%-16s %12s %8s %8s %10s  %s\n' target executions cov ft "exec/s" result
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  wait "${pids[$i]}"
+  rc=$?
+  log="$out/$t.log"
+  last="$(grep -E '^#[0-9]+' "$log" | tail -1)"
+  runs="$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$')"
+  cov="$(grep -oE 'cov: [0-9]+' <<<"$last" | grep -oE '[0-9]+')"
+  ft="$(grep -oE 'ft: [0-9]+' <<<"$last" | grep -oE '[0-9]+')"
+  eps="$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -oE '[0-9]+$')"
+  if [ "$rc" -eq 0 ]; then result=ok; else result="FAILED (see $log)"; status=1; fi
+  printf '%-16s %12s %8s %8s %10s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${eps:-?}" "$result"
+  if [ "$rc" -ne 0 ]; then
+    grep -E -m3 -A12 '==== finding|ERROR: (Address|Leak|Undefined)|runtime error|ERROR: libFuzzer' "$log" | head -30
+    ls "$out/artifacts/$t/" 2>/dev/null | sed 's/^/    kept: /'
+  fi
+done
+exit $status
