@@ -15,8 +15,9 @@ rt::Picture Frmmain::load_picture(const std::string& path) {
 }
 
 void Frmmain::fill_tables() {
-    // The characters come in the order the tables were first written; it
-    // only decides which missing file stops the load first.
+    // The character files load in this fixed order, which decides which
+    // missing file stops the load first. Slots 3 to 7 share one mask file,
+    // read once for each of them.
     struct CharLoad {
         bool mask;
         int slot;
