@@ -177,6 +177,9 @@ public:
 
 private:
     void wire_events();
+    void step();           // one script step; Label1_Click runs the chain
+    bool stepping_ = false;  // a chain runs: the step it hands on to comes next
+    bool again_ = false;
 };
 
 }  // namespace player

@@ -34,7 +34,27 @@ uint8_t slot_argument(const rt::ustring& line, size_t size, const char* table) {
 
 void Frmmain::ReadStr(uint8_t& file, rt::ustring& mess) { Form1.ReadStr(file, mess); }
 
+// A step that hands on to the next one does so as its very last action, so
+// the chain runs as a loop here instead of a nest of calls: callers see the
+// same, and an edited script with a long run of commands cannot exhaust the
+// stack.
 void Frmmain::Label1_Click() {
+    if (stepping_) {
+        again_ = true;
+        return;
+    }
+    struct Frame {
+        bool& on;
+        explicit Frame(bool& b) : on(b) { on = true; }
+        ~Frame() { on = false; }
+    } frame(stepping_);
+    do {
+        again_ = false;
+        step();
+    } while (again_);
+}
+
+void Frmmain::step() {
     ReadStr(filen, strmess);
     if (!begins(strmess, kCommand)) {
         Label1.set_caption(rt::to_utf8(strmess));
@@ -165,11 +185,17 @@ void Frmmain::Label1_Click() {
 void Frmmain::cutwait() {
     // Pending events run meanwhile: a click or Space may run whole steps
     // inside the pause, and the step after it reads on behind them.
+    // Steps that run inside the pause are chains of their own.
+    const bool outer_stepping = stepping_;
+    stepping_ = false;
     const double until = app().timer_seconds() + cutwait_seconds;
     while (app().timer_seconds() < until) {
         app().do_events();
-        if (app().ended()) return;
+        if (app().ended()) break;
     }
+    stepping_ = outer_stepping;
+    again_ = false;
+    if (app().ended()) return;
     Label1_Click();
 }
 
