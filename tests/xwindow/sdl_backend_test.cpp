@@ -290,7 +290,9 @@ TEST_F(XWindow, FormPixelsAreOnTheScreenAtTheFormsPlace) {
     EXPECT_GT(yellow, 150 * 40 / 2);
     EXPECT_GT(ink, 10);
     EXPECT_EQ(reader->grab(100 + 5, 60 + 150, 1, 1).px.at(0), 0x000050u);
-    EXPECT_EQ(reader->grab(100 + 320 + 1, 60 + 5, 1, 1).px.at(0), 0x000000u) << "outside the form";
+    if (xtest::XServer::instance().own()) {
+        EXPECT_EQ(reader->grab(100 + 320 + 1, 60 + 5, 1, 1).px.at(0), 0x000000u) << "outside the form";
+    }
 }
 
 TEST_F(XWindow, RefreshPutsOnlyItsOwnControlOnTheScreenAtOnce) {
@@ -318,7 +320,9 @@ TEST_F(XWindow, MovedAndResizedFormFollows) {
     f.resize(200, 100);
     EXPECT_EQ(f.framebuffer().w, 200);
     ASSERT_TRUE(form_on_screen(f));
-    EXPECT_EQ(reader->grab(400 + 210, 301 + 50, 1, 1).px.at(0), 0x000000u) << "the old right part is gone";
+    if (xtest::XServer::instance().own()) {
+        EXPECT_EQ(reader->grab(400 + 210, 301 + 50, 1, 1).px.at(0), 0x000000u) << "the old right part is gone";
+    }
 }
 
 TEST_F(XWindow, MaximizedFormCoversTheScreen) {
