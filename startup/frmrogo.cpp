@@ -93,6 +93,9 @@ void Frmrogo::Timer3_Timer() {
         Label2.set_caption(" DATE LOADING.....");
     }
     app().do_events();
+    // That pass may fall inside the same display frame as the last count;
+    // the result text must be on the screen while the main window loads.
+    app().repaint_dirty(true);
     main = &app().create_form<player::Frmmain>(module);
     main->load();
     unload();

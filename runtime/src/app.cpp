@@ -80,6 +80,7 @@ void App::reap_forms() {
 void App::end_program(int code) { throw ProgramEnd{code}; }
 
 void App::message_box(const std::string& text, const std::string& title, Form* owner) {
+    repaint_dirty(true);  // the box shows over what the program last drew
     backend_.message_box(owner, title, text);
     // The box held the UI thread; what was shown underneath is stale now.
     for (auto& f : forms_)
@@ -103,6 +104,7 @@ bool App::guarded(const std::function<void()>& fn) {
         exit_code_ = 1;
         depth_ = 0;
         try {
+            repaint_dirty(true);
             backend_.message_box(nullptr, "storyplayer", e.message());
         } catch (...) {
         }

@@ -219,8 +219,15 @@ void PictureBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect inner{ox + border_, oy + border_, r.w - 2 * border_, r.h - 2 * border_};
     Rect c = clip.intersect(inner);
     if (c.empty()) return;
-    fill_clipped(t, inner, c, to_pixel(backcolor_));
+    // The background shows only where the image does not reach.
+    if (image_.w < inner.w || image_.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
     blit_clipped(t, inner.x, inner.y, image_, c);
+}
+
+bool PictureBox::covers(const Rect& r) const {
+    Rect a = abs_rect();
+    int inner_w = a.w - 2 * border_, inner_h = a.h - 2 * border_;
+    return image_.w >= inner_w && image_.h >= inner_h && a.intersect(r).w == r.w && a.intersect(r).h == r.h;
 }
 
 // ---- Label ----
@@ -487,8 +494,20 @@ Rect Form::compose() {
 Rect Form::compose(const Rect& r) {
     Rect clip = r.intersect({0, 0, frame_.w, frame_.h});
     if (clip.empty()) return clip;
-    frame_.fill_rect(clip.x, clip.y, clip.w, clip.h, to_pixel(backcolor_));
-    for (const Control* c : children_) c->paint_tree(frame_, 0, 0, clip);
+    // Start from the topmost control that paints every pixel of the area
+    // (a stage refresh): what lies below it would only be painted over.
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = children_.size(); i-- > 0;) {
+        const Control* c = children_[i];
+        if (c->visible() && c->covers(clip)) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered) frame_.fill_rect(clip.x, clip.y, clip.w, clip.h, to_pixel(backcolor_));
+    for (size_t i = first; i < children_.size(); ++i) children_[i]->paint_tree(frame_, 0, 0, clip);
     return clip;
 }
 

@@ -89,6 +89,8 @@ public:
     // the control's outer top-left in that image, clip the visible area.
     void paint_tree(Image& target, int ox, int oy, const Rect& clip) const;
     virtual void paint(Image& target, int ox, int oy, const Rect& clip) const = 0;
+    // Whether painting the control sets every pixel of r (in the form).
+    virtual bool covers(const Rect& /*r*/) const { return false; }
 
 private:
     friend class Form;
@@ -137,6 +139,7 @@ public:
     void refresh();
 
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
+    bool covers(const Rect& r) const override;
 
 private:
     friend class Control;
