@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Peak resident memory (VmHWM) of the real player under a private Xvfb, once
+# the main window is up with every table picture loaded and the first piece
+# of music playing: start the player from the repository root, wait for the
+# main window (a window as large as the screen), press Space to run the
+# story's first step (music, first background), wait, read
+# /proc/<pid>/status, end the player.
+#   bench/bench_memory.sh path/to/storyplayer
+# Prints "VmHWM_kB=<n> VmRSS_kB=<n> music=<yes|no> waited_s=<n>" on success.
+set -uo pipefail
+player="${1:?usage: bench_memory.sh path/to/storyplayer}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+W=1024 H=768
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "memory: $tool is missing"; exit 2; }
+done
+
+display=""
+for n in $(seq 91 130); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "memory: no free X display"; exit 2; }
+
+Xvfb "$display" -screen 0 "${W}x${H}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The audio goes nowhere, but the synthesizer runs as it would on a sound card.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+cd "$root"
+"$player" >/dev/null 2>&1 &
+pid=$!
+
+# The main window is maximized: the only window as large as the screen.
+main_up() {
+  xwininfo -root -children 2>/dev/null | grep -E "^ +0x[0-9a-f]+ " | awk '{print $1}' | while read -r id; do
+    if xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+      geo="$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w"x"h}')"
+      [ "$geo" = "${W}x${H}" ] && { echo "$id"; break; }
+    fi
+  done
+}
+start=$SECONDS
+win=""
+while [ $((SECONDS - start)) -lt 40 ]; do
+  kill -0 "$pid" 2>/dev/null || { echo "memory: the player ended early"; exit 1; }
+  win="$(main_up)"
+  [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "memory: no main window after 40 s"; exit 1; }
+sleep 1
+xdotool key --clearmodifiers space
+# The black wipe takes 1.3 s; the piece starts at once.
+sleep 4
+
+# Music plays: the process has the soundfont open and its audio thread runs.
+music=no
+if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qiE '\.sf2|\.sf3'; then music=yes; fi
+if grep -qE '^SDLAudio|^SDLAudioP' /proc/"$pid"/task/*/comm 2>/dev/null; then music=yes; fi
+hwm="$(awk '/^VmHWM:/{print $2}' "/proc/$pid/status")"
+rss="$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")"
+echo "VmHWM_kB=$hwm VmRSS_kB=$rss music=$music waited_s=$((SECONDS - start))"
