@@ -23,6 +23,7 @@ namespace playthrough {
 
 namespace fs = std::filesystem;
 using story_model::Position;
+using story_model::saved_game_bytes;
 
 inline const std::string kErasedSave = "\"nodate\"\r\n";
 
@@ -59,17 +60,6 @@ inline std::string missing_story_files() {
 }
 
 enum class Input { Keys, Mouse, Mixed };
-
-// The save file's bytes for a saved game.
-inline std::string saved_game_bytes(const story_model::Save& s) {
-    // The notice in code page 932, between double quotes.
-    std::string out =
-        "\"\x83\x5A\x81\x5B\x83\x75\x97\x70\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x8F\x91\x82\xAB"
-        "\x8A\xB7\x82\xA6\x82\xC8\x82\xA2\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\"\r\n";
-    out += std::to_string(s.affection) + "\r\n" + std::to_string(s.chapter) + "\r\n";
-    for (int i = 1; i <= 9; ++i) out += std::to_string(s.flags[size_t(i)]) + "\r\n";
-    return out;
-}
 
 // What a run of the player showed.
 struct Record {

@@ -181,6 +181,12 @@ TEST_P(Paths, RunsToItsGateAsTheModelReadsIt) {
     }
     expect_stays_stopped(s);
 
+    // The music device and the wave sounds got what the script asks for.
+    EXPECT_EQ(s.backend.music().log, w.music);
+    std::vector<std::pair<std::string, int>> sounds;
+    for (const auto& call : s.backend.waves().calls) sounds.emplace_back(call.path, call.flags);
+    EXPECT_EQ(sounds, w.sounds);
+
     // The story's own made-up error box shows once, and nothing else did.
     ASSERT_EQ(s.backend.boxes.size(), 1u);
     EXPECT_EQ(s.backend.boxes[0].title, kMadeUpErrorTitle);

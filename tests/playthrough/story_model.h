@@ -99,6 +99,10 @@ struct State {
     bool epilogue_opened = false;
     // Affection when the first ending gate was met.
     std::optional<int> gate_affection;
+    // Commands to the music device ("open kiv\1.mid", "play", "close") and
+    // wave sounds ("kiv\Bang.wav" with its flag), in order.
+    std::vector<std::string> music;
+    std::vector<std::pair<std::string, int>> sounds;
 
     State() { cursor.fill(-1); }
 
@@ -112,6 +116,18 @@ struct State {
         return st;
     }
 };
+
+// The save file's bytes for a saved game: the notice in code page 932
+// between double quotes, then affection, chapter and flags 1 to 9, each
+// line ended by CR LF.
+inline std::string saved_game_bytes(const Save& s) {
+    std::string out =
+        "\"\x83\x5A\x81\x5B\x83\x75\x97\x70\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x8F\x91\x82\xAB"
+        "\x8A\xB7\x82\xA6\x82\xC8\x82\xA2\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\"\r\n";
+    out += std::to_string(s.affection) + "\r\n" + std::to_string(s.chapter) + "\r\n";
+    for (int i = 1; i <= 9; ++i) out += std::to_string(s.flags[size_t(i)]) + "\r\n";
+    return out;
+}
 
 class Reader {
 public:
@@ -167,8 +183,17 @@ public:
                 st.chapter = chapter_number(read(st));
                 continue;
             }
-            if (begins(line, U"＿＿＿おんがく") || begins(line, U"＿＿＿うえいぶ")) {
-                read(st);  // the file name line
+            if (begins(line, U"＿＿＿おんがく")) {
+                st.music.push_back("open " + rt::to_utf8(read(st)));
+                st.music.push_back("play");
+                continue;
+            }
+            if (begins(line, U"＿＿＿おときり")) {
+                st.music.push_back("close");
+                continue;
+            }
+            if (begins(line, U"＿＿＿うえいぶ")) {
+                st.sounds.emplace_back(rt::to_utf8(read(st)), 1);  // played without waiting
                 continue;
             }
             if (begins(line, U"＿＿＿さいごに")) {
@@ -193,7 +218,7 @@ public:
             }
             // Pictures, motion, sounds: the story goes on after them.
             static constexpr std::u32string_view kGoOn[] = {U"＿＿＿はいけい", U"＿＿＿せんとうＢ", U"＿＿＿ぐらぐら",
-                                                           U"＿＿＿おときり", U"＿＿＿えをだす", U"＿＿＿まじわる",
+                                                           U"＿＿＿えをだす", U"＿＿＿まじわる",
                                                            U"＿＿＿せつめい", U"＿＿＿みわたす", U"＿＿＿みあげる",
                                                            U"＿＿＿うそつく"};
             bool goes_on = false;
@@ -206,6 +231,7 @@ public:
 
     // Takes option 1 or 2 of the open choice (reading stops again after).
     void take(State& st, int option) {
+        st.sounds.emplace_back("kiv\\icons.wav", 1);
         if (option == 1) {
             read(st);  // blank filler
             read(st);  // option 1's copy
@@ -278,6 +304,8 @@ struct Walk {
     bool epilogue = false;
     Position stopped_at;          // the gate that stopped the story
     int affection_at_end = 0;
+    std::vector<std::string> music;
+    std::vector<std::pair<std::string, int>> sounds;
     int quiet_steps = 0;
 };
 
@@ -308,6 +336,8 @@ inline Walk walk(const Story& story, const Policy& policy, State st = State()) {
                 w.epilogue = st.epilogue_opened;
                 w.stopped_at = Reader::here(st);
                 w.affection_at_end = st.affection;
+                w.music = st.music;
+                w.sounds = st.sounds;
                 return w;
         }
     }

@@ -1,0 +1,364 @@
+// Support for end-to-end tests of the built program on a real X server: a
+// private Xvfb, child processes with a time limit that are always killed,
+// xdotool input, the list of windows on the screen and grabs of its pixels.
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Path of an executable found in PATH, or empty.
+inline std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        const std::string dir = p.substr(start, end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Polls `cond` every `poll_ms` until it holds or `timeout_ms` have passed.
+inline bool wait_until(const std::function<bool()>& cond, double timeout_ms, int poll_ms = 15) {
+    const auto t0 = Clock::now();
+    for (;;) {
+        if (cond()) return true;
+        if (ms_since(t0) > timeout_ms) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
+    }
+}
+
+// A child process in its own process group. It dies with the test process
+// (parent-death signal) and is killed, with its group, when this goes.
+class Child {
+public:
+    struct Options {
+        std::vector<std::string> argv;
+        std::vector<std::string> env;  // "NAME=value", added to ours
+        fs::path cwd;
+        fs::path log;  // stdout and stderr; /dev/null when empty
+    };
+
+    Child() = default;
+    explicit Child(const Options& o) { start(o); }
+    ~Child() { kill_now(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool start(const Options& o) {
+        kill_now();
+        std::vector<std::string> env_strings;
+        for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+        for (const auto& e : o.env) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
+            env_strings.push_back(e);
+        }
+        std::vector<char*> argv, envp;
+        for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (auto& e : env_strings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string log = o.log.empty() ? "/dev/null" : o.log.string();
+        const std::string cwd = o.cwd.string();
+
+        pid_t pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            int in = open("/dev/null", O_RDONLY);
+            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (in >= 0) dup2(in, 0);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        pid_ = pid;
+        status_.reset();
+        return true;
+    }
+
+    pid_t pid() const { return pid_; }
+    bool running() {
+        poll_exit();
+        return pid_ > 0 && !status_;
+    }
+    // The raw wait status once the child has ended.
+    const std::optional<int>& status() {
+        poll_exit();
+        return status_;
+    }
+    // Waits for the end for at most timeout_ms; true when it has ended.
+    bool wait_exit(double timeout_ms) {
+        return wait_until([&] { return !running(); }, timeout_ms, 10);
+    }
+    void kill_now() {
+        if (pid_ <= 0 || status_) return;
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        int st = 0;
+        if (waitpid(pid_, &st, 0) == pid_) status_ = st;
+    }
+
+private:
+    void poll_exit() {
+        if (pid_ <= 0 || status_) return;
+        int st = 0;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {
+            status_ = st;
+            ::kill(-pid_, SIGKILL);  // whatever it left in its group
+        }
+    }
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+// Runs a program to its end, killed after timeout_ms; its exit status, or
+// -1 when it could not run or had to be killed.
+inline int run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    double timeout_ms = 5000) {
+    Child c;
+    if (!c.start({argv, env, {}, {}})) return -1;
+    if (!c.wait_exit(timeout_ms)) {
+        c.kill_now();
+        return -1;
+    }
+    const int st = *c.status();
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A picture of part of the screen, 0x00RRGGBB.
+struct Shot {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint32_t> px;
+    bool empty() const { return px.empty(); }
+    uint32_t at(int sx, int sy) const { return px[size_t(sy - y) * size_t(w) + size_t(sx - x)]; }
+    bool contains(int sx, int sy) const { return sx >= x && sy >= y && sx < x + w && sy < y + h; }
+};
+
+struct Rgb {
+    int r, g, b;
+};
+inline Rgb rgb_of(uint32_t p) { return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)}; }
+
+// Share of the pixels of a rectangle (screen places, inside both shots)
+// that differ by more than `tolerance` in some channel.
+inline double changed_share(const Shot& a, const Shot& b, int x, int y, int w, int h, int tolerance = 24) {
+    long changed = 0, all = 0;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) {
+            if (!a.contains(xx, yy) || !b.contains(xx, yy)) continue;
+            const Rgb p = rgb_of(a.at(xx, yy)), q = rgb_of(b.at(xx, yy));
+            ++all;
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                ++changed;
+        }
+    return all ? double(changed) / double(all) : 0;
+}
+
+// Pixels of a rectangle that satisfy `pred`.
+inline long count_pixels(const Shot& s, int x, int y, int w, int h, const std::function<bool(Rgb)>& pred) {
+    long n = 0;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx)
+            if (s.contains(xx, yy) && pred(rgb_of(s.at(xx, yy)))) ++n;
+    return n;
+}
+
+// Writes a shot as a binary PPM (for looking at a failure).
+inline bool save_ppm(const Shot& s, const fs::path& file) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", s.w, s.h);
+    for (uint32_t p : s.px) {
+        const unsigned char c[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+        std::fwrite(c, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
+}
+
+// A top-level window on the screen.
+struct Win {
+    Window id = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Our own X server: Xvfb 1024 x 768 x 24 with a black root and no window
+// manager, on a display it picks itself among the free ones.
+class Xvfb {
+public:
+    static constexpr int kWidth = 1024, kHeight = 768;
+
+    Xvfb() { start(); }
+    ~Xvfb() {
+        if (dpy_) XCloseDisplay(dpy_);
+        dpy_ = nullptr;
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            if (!wait_until([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 3000, 10)) {
+                ::kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool ok() const { return dpy_ != nullptr; }
+    const std::string& why_not() const { return why_; }
+    const std::string& display() const { return display_; }
+    Display* dpy() const { return dpy_; }
+
+    // The mapped top-level windows, bottom of the stack first.
+    std::vector<Win> windows() const {
+        std::vector<Win> out;
+        Window root_ret, parent;
+        Window* kids = nullptr;
+        unsigned n = 0;
+        XSync(dpy_, False);
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_ret, &parent, &kids, &n)) return out;
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy_, kids[i], &a) && a.map_state == IsViewable)
+                out.push_back({kids[i], a.x, a.y, a.width, a.height});
+        }
+        if (kids) XFree(kids);
+        return out;
+    }
+
+    Shot grab(int x, int y, int w, int h) const {
+        Shot s;
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min(kWidth, x + w), y1 = std::min(kHeight, y + h);
+        if (x1 <= x0 || y1 <= y0) return s;
+        XSync(dpy_, False);
+        XImage* xi = XGetImage(dpy_, DefaultRootWindow(dpy_), x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes,
+                               ZPixmap);
+        if (!xi) return s;
+        s.x = x0;
+        s.y = y0;
+        s.w = x1 - x0;
+        s.h = y1 - y0;
+        s.px.resize(size_t(s.w) * size_t(s.h));
+        for (int yy = 0; yy < s.h; ++yy)
+            for (int xx = 0; xx < s.w; ++xx)
+                s.px[size_t(yy) * size_t(s.w) + size_t(xx)] = uint32_t(XGetPixel(xi, xx, yy)) & 0xFFFFFF;
+        XDestroyImage(xi);
+        return s;
+    }
+    Shot grab_all() const { return grab(0, 0, kWidth, kHeight); }
+
+    // xdotool with its arguments on this display; true when it ran cleanly.
+    bool xdotool(const std::vector<std::string>& args) const {
+        static const std::string exe = find_program("xdotool");
+        if (exe.empty()) return false;
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_tool(argv, {"DISPLAY=" + display_}) == 0;
+    }
+
+private:
+    void start() {
+        const std::string exe = find_program("Xvfb");
+        if (exe.empty()) {
+            why_ = "Xvfb is not installed";
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "pipe failed";
+            return;
+        }
+        pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            why_ = "fork failed";
+            return;
+        }
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                dup2(devnull, 0);
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
+                  "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pid_ = pid;
+        // The server writes its display number once it listens.
+        std::string num;
+        const auto t0 = Clock::now();
+        while (ms_since(t0) < 15000 && num.find('\n') == std::string::npos) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[32];
+                ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                num.append(buf, size_t(n));
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            }
+        }
+        close(fds[0]);
+        while (!num.empty() && (num.back() == '\n' || num.back() == ' ')) num.pop_back();
+        if (num.empty() || pid_ == 0) {
+            why_ = "Xvfb did not start";
+            return;
+        }
+        display_ = ":" + num;
+        dpy_ = XOpenDisplay(display_.c_str());
+        if (!dpy_) why_ = "cannot open display " + display_;
+    }
+
+    pid_t pid_ = 0;
+    std::string display_;
+    std::string why_;
+    Display* dpy_ = nullptr;
+};
+
+}  // namespace e2e
