@@ -2,8 +2,8 @@
 # Peak resident memory (VmHWM) of the real player under a private Xvfb, once
 # the main window is up with every table picture loaded and the first piece
 # of music playing: start the player from the repository root, wait for the
-# main window (a window as large as the screen), press Space to run the
-# story's first step (music, first background), wait, read
+# main window (a window as large as the screen), press Space twice to run
+# the story's first steps (title line; music, first background), wait, read
 # /proc/<pid>/status, end the player.
 #   bench/bench_memory.sh path/to/storyplayer
 # Prints "VmHWM_kB=<n> VmRSS_kB=<n> music=<yes|no> waited_s=<n>" on success.
@@ -29,13 +29,16 @@ cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
+  rm -f "$raw"
 }
 trap cleanup EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
-# The audio goes nowhere, but the synthesizer runs as it would on a sound card.
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The sound goes to a file (SDL's disk driver, at the pace of a sound card),
+# which tells whether music plays.
+raw="$(mktemp /tmp/storymem-XXXXXX.raw)"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 cd "$root"
 "$player" >/dev/null 2>&1 &
 pid=$!
@@ -59,14 +62,16 @@ while [ $((SECONDS - start)) -lt 40 ]; do
 done
 [ -n "$win" ] || { echo "memory: no main window after 40 s"; exit 1; }
 sleep 1
+# The first step shows the title line; the second starts the music and the
+# black wipe (1.3 s) to the first background.
 xdotool key --clearmodifiers space
-# The black wipe takes 1.3 s; the piece starts at once.
+sleep 1
+xdotool key --clearmodifiers space
 sleep 4
 
-# Music plays: the process has the soundfont open and its audio thread runs.
+# Music plays: the last second of the output is not silent.
 music=no
-if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qiE '\.sf2|\.sf3'; then music=yes; fi
-if grep -qE '^SDLAudio|^SDLAudioP' /proc/"$pid"/task/*/comm 2>/dev/null; then music=yes; fi
+if [ "$(tail -c 176400 "$raw" | tr -d '\0' | wc -c)" -gt 0 ]; then music=yes; fi
 hwm="$(awk '/^VmHWM:/{print $2}' "/proc/$pid/status")"
 rss="$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")"
 echo "VmHWM_kB=$hwm VmRSS_kB=$rss music=$music waited_s=$((SECONDS - start))"

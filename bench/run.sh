@@ -13,10 +13,11 @@ cd "$root"
 for tool in cmake ninja jq awk; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing"; exit 2; }
 done
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTORY_TESTS=OFF -DSTORY_BENCH=ON >"$out.configure.log" 2>&1 ||
-  { cat "$out.configure.log"; exit 2; }
-cmake --build "$out" --target storyplayer storybench -j "$(nproc)" >"$out.build.log" 2>&1 ||
-  { tail -40 "$out.build.log"; exit 2; }
+mkdir -p "$out"
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTORY_TESTS=OFF -DSTORY_BENCH=ON >"$out/configure.log" 2>&1 ||
+  { cat "$out/configure.log"; exit 2; }
+cmake --build "$out" --target storyplayer storybench -j "$(nproc)" >"$out/build.log" 2>&1 ||
+  { tail -40 "$out/build.log"; exit 2; }
 
 json="$out/bench.json"
 echo "bench: running the benchmarks (about a minute and a half)..."
