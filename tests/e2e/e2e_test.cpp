@@ -297,7 +297,7 @@ TEST_F(EndToEnd, StartupWindowAnimatesThenTheMainWindowTakesOver) {
     EXPECT_TRUE(player_.running());
 }
 
-TEST_F(EndToEnd, ReadsOnTakesAChoiceSavesAndContinuesFromTheFile) {
+TEST_F(EndToEnd, ReadsOnTakesChoicesSavesContinuesSwitchesLayoutsAndQuits) {
     const sm::Story story = sm::load_story(dir_ / "scenario");
     launch();
     wait_for_main_window();
@@ -424,7 +424,51 @@ TEST_F(EndToEnd, ReadsOnTakesAChoiceSavesAndContinuesFromTheFile) {
     ASSERT_EQ(rd.step(resumed), sm::Stop::Text);
     ASSERT_NO_FATAL_FAILURE(advance());
     ASSERT_NO_FATAL_FAILURE(expect_result(sm::Stop::Text, before, rd.where(resumed)));
-    EXPECT_TRUE(player_.running());
+
+    // "６４０X４８０" moves the stage to (2, 2), "８００Ｘ６００" brings it back;
+    // the picture on it stays as it was.
+    const Shot large = stage();
+    ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 168 + 16));
+    ASSERT_TRUE(wait_until([&] { return moved_share(large, x_->grab(4, 4, kStageW, kStageH), 4 - kStageX, 4 - kStageY) < 0.01; },
+                           5000))
+        << "the small layout should show the stage at the top-left corner";
+    EXPECT_GT(count_pixels(x_->grab(640, kStageY, 72, kStageH), 640, kStageY, 72, kStageH, black), 72L * kStageH * 95 / 100)
+        << "the stage's old place should be empty";
+    // The side menu now stands right of the stage, at (506, 2).
+    ASSERT_TRUE(click_at(506 + 60, 2 + 208 + 16));
+    ASSERT_TRUE(wait_until([&] { return changed_share(large, stage(), kStageX, kStageY, kStageW, kStageH) < 0.01; }, 5000))
+        << "the large layout should bring the stage back";
+
+    // "終了" opens the quit dialog over the stage and the message text goes
+    // grey; "いいえ" closes it and the story reads on.
+    const Shot under = x_->grab_all();
+    constexpr int kDialogX = kMenuX - 264, kDialogY = 398 - 130;  // 480, 268
+    auto dialog_shown = [&] {
+        const Shot d = x_->grab(kDialogX, kDialogY, 200, 130);
+        return count_pixels(d, kDialogX, kDialogY, 200, 130, [](Rgb p) { return p.r > 140 && p.r > p.g && p.g > p.b + 20; }) >
+               200 * 130 / 2;
+    };
+    ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 288 + 16));
+    ASSERT_TRUE(wait_until(dialog_shown, 5000)) << "no quit dialog";
+    EXPECT_TRUE(wait_until([&] { return greyed(text_area()); }, 2000)) << "the message text should be disabled";
+    ASSERT_TRUE(click_at(kDialogX + 88 + 28, kDialogY + 80 + 12));  // "いいえ"
+    ASSERT_TRUE(wait_until([&] { return changed_share(under, x_->grab_all(), kStageX, kStageY, kStageW, 380) < 0.01; }, 5000))
+        << "the quit dialog should close";
+    EXPECT_TRUE(wait_until([&] { return !greyed(text_area()); }, 2000)) << "いいえ should enable the message text again";
+    before = text_area();
+    ASSERT_EQ(rd.step(resumed), sm::Stop::Text);
+    ASSERT_NO_FATAL_FAILURE(advance());
+    ASSERT_NO_FATAL_FAILURE(expect_result(sm::Stop::Text, before, rd.where(resumed)));
+
+    // "終了", then "はい" ends the program with success.
+    ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 288 + 16));
+    ASSERT_TRUE(wait_until(dialog_shown, 5000)) << "no quit dialog";
+    ASSERT_TRUE(click_at(kDialogX + 24 + 28, kDialogY + 80 + 12));  // "はい"
+    ASSERT_TRUE(player_.wait_exit(5000)) << "はい did not end the program";
+    const int status = *player_.status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(wait_until([&] { return x_->windows().empty(); }, 2000)) << "windows left on the screen";
 }
 
 TEST_F(EndToEnd, AMissingPictureEndsTheProgramWithAnErrorBox) {

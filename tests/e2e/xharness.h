@@ -190,6 +190,21 @@ inline double changed_share(const Shot& a, const Shot& b, int x, int y, int w, i
     return all ? double(changed) / double(all) : 0;
 }
 
+// The same for a picture that has moved: each pixel of `a` against the one
+// (dx, dy) away in `b`.
+inline double moved_share(const Shot& a, const Shot& b, int dx, int dy, int tolerance = 24) {
+    long changed = 0, all = 0;
+    for (int yy = a.y; yy < a.y + a.h; ++yy)
+        for (int xx = a.x; xx < a.x + a.w; ++xx) {
+            if (!b.contains(xx + dx, yy + dy)) continue;
+            const Rgb p = rgb_of(a.at(xx, yy)), q = rgb_of(b.at(xx + dx, yy + dy));
+            ++all;
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                ++changed;
+        }
+    return all ? double(changed) / double(all) : 1;
+}
+
 // Pixels of a rectangle that satisfy `pred`.
 inline long count_pixels(const Shot& s, int x, int y, int w, int h, const std::function<bool(Rgb)>& pred) {
     long n = 0;

@@ -209,6 +209,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"alternating", Kind::Alternate, 1000, Input::Mixed}),
     [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
 
+// ---- music ----
+
+TEST_F(Playthrough, EachPieceLoopsUntilTheScriptStopsIt) {
+    Playground ground;
+    Session s;
+    ASSERT_TRUE(s.start());
+    const Policy p = story_model::sequence(extremes().highest);
+    const Walk w = story_model::walk(story(), p);
+    auto& log = s.backend.music().log;
+    auto& m = s.main();
+    int loops = 0, calls = 0;
+    Record r;
+    const Outcome o = s.play(p, r, Input::Mixed, 20000, [&](const Record&) {
+        // Between two inputs a piece always plays: each music stop of the
+        // script is followed by the next start in the same step.
+        if (++calls % 7 != 0 || !s.backend.music().playing) return false;
+        const size_t n = log.size();
+        s.backend.music().finish_piece();  // the piece has played to its end
+        s.app.run_for(0);
+        const std::vector<std::string> added(log.begin() + long(n), log.end());
+        EXPECT_EQ(added, (std::vector<std::string>{"close", "open " + rt::to_utf8(m.nowmidf), "play"}))
+            << "chapter " << int(m.filen);
+        ++loops;
+        log.resize(n);  // what the script itself sent stays to be compared
+        return false;
+    });
+    ASSERT_EQ(o, Outcome::Stopped) << s.failure();
+    EXPECT_GT(loops, 10);
+    EXPECT_EQ(log, w.music);
+    EXPECT_EQ(first_difference(r.shown, w.shown), "");
+}
+
 // ---- the save file ----
 
 TEST_F(Playthrough, EverySaveWritesTheStateOfItsSavePoint) {
