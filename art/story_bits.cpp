@@ -69,14 +69,24 @@ Cutout fx_gift() {
     return cut(l, 1);
 }
 
-Cutout fx_steam() {
-    Layer l(130, 120, rgb(150, 150, 165));
+// A cup of cocoa with steam curling up from it.
+Cutout fx_cup() {
+    Layer l(130, 120, rgb(110, 80, 70));
     for (int k = 0; k < 3; ++k) {
-        double x = 35 + k * 30;
-        auto pts = spline({{x, 115}, {x - 10, 90}, {x + 8, 65}, {x - 8, 40}, {x + 4, 12}}, false);
-        l.fill(taper(pts, 10, 3), linear({0, 115}, {0, 10}, rgb(250, 250, 252), rgb(215, 220, 235)));
+        double x = 40 + k * 22;
+        auto pts = spline({{x, 66}, {x - 8, 50}, {x + 6, 34}, {x - 6, 18}, {x + 3, 4}}, false);
+        l.fill(taper(pts, 7, 2), linear({0, 66}, {0, 4}, rgb(250, 250, 252), rgb(210, 216, 232)));
     }
-    return cut(l, 0);
+    l.fill(ellipse(62, 112, 46, 7), linear({16, 0}, {108, 0}, rgb(250, 248, 244), rgb(205, 200, 196)));
+    l.fill(stroke(spline({{88, 78}, {106, 80}, {106, 96}, {86, 100}}, false), 6), rgb(236, 120, 110));
+    Path mug = polygon(spline({{30, 70}, {94, 70}, {90, 100}, {80, 110}, {44, 110}, {34, 100}}, true, 5));
+    l.fill(mug, linear({30, 0}, {94, 0}, rgb(245, 130, 120), rgb(200, 70, 70)));
+    l.paint_in(rect(26, 84, 72, 6), mug, rgb(255, 240, 235), 0.9);
+    l.fill(ellipse(62, 70, 32, 7), rgb(230, 110, 100));
+    l.paint(ellipse(62, 71, 28, 5), linear({0, 66}, {0, 76}, rgb(150, 95, 60), rgb(110, 65, 40)));
+    l.paint(ellipse(54, 70, 8, 1.6), rgb(200, 150, 110), 0.8);
+    l.paint(rect(38, 76, 5, 26), rgb(255, 255, 255), 0.3);
+    return cut(l, 1);
 }
 
 Cutout fx_heart() {
@@ -107,19 +117,30 @@ Cutout fx_notes() {
     return cut(l, 1);
 }
 
-Cutout fx_surprise() {
-    Layer l(120, 120, rgb(140, 40, 20));
-    l.fill(star(60, 60, 56, 34, 12), radial({60, 60}, 56, 56, {{0, rgb(255, 250, 200)}, {1, rgb(255, 190, 60)}}));
-    l.paint(round_rect(52, 22, 16, 52, 7), rgb(220, 50, 40));
-    l.paint(circle(60, 88, 8), rgb(220, 50, 40));
+// A snowball strikes: a white flash in a burst of rays, chips of snow flying.
+Cutout fx_hit() {
+    Layer l(120, 120, rgb(150, 90, 40));
+    l.fill(star(60, 60, 58, 24, 10, 0.2), radial({60, 60}, 58, 58, {{0, rgb(255, 255, 255)}, {0.45, rgb(255, 245, 170)}, {1, rgb(255, 170, 60)}}));
+    l.paint(star(60, 60, 40, 18, 10, 0.5), rgb(255, 255, 240), 0.8);
+    l.fill(circle(60, 60, 15), rgb(255, 255, 255));
+    Rng r(603);
+    for (int i = 0; i < 9; ++i) {
+        double a = i * 0.7 + r.range(0, 0.3), d = r.range(30, 50);
+        l.fill(circle(60 + std::cos(a) * d, 60 + std::sin(a) * d, r.range(2.5, 5)), rgb(235, 245, 255));
+    }
     return cut(l, 1);
 }
 
-Cutout fx_falling_star() {
-    Layer l(180, 110, rgb(90, 80, 140));
-    l.fill(taper(spline({{10, 100}, {60, 80}, {110, 55}, {140, 35}}, false), 2, 16), linear({10, 100}, {140, 35}, rgb(120, 140, 230), rgb(250, 245, 220)));
-    l.fill(star(145, 32, 26, 11, 5, 0.3), radial({145, 32}, 26, rgb(255, 255, 235), rgb(255, 215, 90)));
-    for (int i = 0; i < 5; ++i) l.fill(star(40 + i * 22, 60 + (i % 2) * 28, 5, 1.6, 4), rgb(255, 250, 210));
+// A big drop of sweat with two little lines of embarrassment.
+Cutout fx_sweat() {
+    Layer l(60, 80, rgb(60, 90, 140));
+    Path drop;
+    drop.move(38, 8).cubic(42, 26, 56, 40, 56, 54).cubic(56, 66, 48, 74, 38, 74).cubic(28, 74, 20, 66, 20, 54).cubic(20, 40, 34, 26, 38, 8).close();
+    l.fill(drop, radial({32, 50}, 30, 30, {{0, rgb(235, 248, 255)}, {0.6, rgb(150, 205, 245)}, {1, rgb(90, 150, 215)}}));
+    l.paint(ellipse_rot(30, 52, 4, 9, 0.3), rgb(255, 255, 255), 0.9);
+    l.paint(circle(46, 64, 2.2), rgb(255, 255, 255), 0.8);
+    l.fill(stroke({{6, 20}, {14, 30}}, 2.6), rgb(150, 200, 240));
+    l.fill(stroke({{4, 38}, {14, 42}}, 2.6), rgb(150, 200, 240));
     return cut(l, 1);
 }
 
@@ -145,86 +166,165 @@ void eyes(Image& img, double x0, double x1, double y, double r, Px iris, bool an
     }
 }
 
-Image mon_slime() {
-    Image img = monster_ground(rgb(20, 40, 70));
-    Path body = polygon(spline({{20, 112}, {24, 80}, {44, 52}, {64, 40}, {84, 52}, {104, 80}, {108, 112}}, true, 8));
-    fill(img, body, radial({52, 60}, 70, 70, {{0, rgb(200, 235, 255)}, {0.5, rgb(110, 180, 240)}, {1, rgb(50, 100, 190)}}));
-    fill(img, ellipse(46, 58, 10, 6), rgb(255, 255, 255), 0.7);
-    eyes(img, 50, 78, 80, 7, rgb(30, 40, 80), true);
-    fill(img, stroke(spline({{54, 98}, {64, 94}, {74, 98}}, false), 2.5), rgb(30, 40, 80));
-    fill(img, polygon({{44, 44}, {52, 30}, {58, 44}}), rgb(230, 245, 255));
+// 0: こおりだま, a band of ice balls rolling at you.
+Image mon_ice_balls() {
+    Image img = monster_ground(rgb(20, 45, 75));
+    for (int k = 0; k < 4; ++k) fill(img, stroke({{6.0 + k * 3, 56.0 + k * 16}, {24.0 + k * 2, 56.0 + k * 16}}, 2), rgb(150, 200, 240), 0.5);
+    auto ball = [&](double x, double y, double r, uint32_t seed, bool grin) {
+        fill(img, ellipse(x, y + r * 0.95, r * 0.9, r * 0.18), rgb(0, 0, 0), 0.4);
+        fill(img, circle(x, y, r), radial({x - r * 0.35, y - r * 0.4}, r * 1.5, r * 1.5, {{0, rgb(245, 252, 255)}, {0.45, rgb(160, 215, 245)}, {1, rgb(60, 120, 200)}}));
+        Rng rr(seed);
+        for (int i = 0; i < 5; ++i) {
+            double a = rr.range(0, 6.28), d = rr.range(0.3, 0.8) * r;
+            Pt c{x + std::cos(a) * d, y + std::sin(a) * d};
+            fill(img, polygon({{c.x - r * 0.12, c.y}, {c.x, c.y - r * 0.2}, {c.x + r * 0.12, c.y}, {c.x, c.y + r * 0.16}}), rgb(230, 246, 255), 0.5);
+        }
+        fill(img, ellipse_rot(x - r * 0.38, y - r * 0.45, r * 0.25, r * 0.13, -0.6), rgb(255, 255, 255), 0.9);
+        eyes(img, x - r * 0.3, x + r * 0.3, y + r * 0.05, r * 0.2, rgb(20, 50, 100), true);
+        if (grin) {
+            fill(img, polygon(spline({{x - r * 0.3, y + r * 0.42}, {x + r * 0.3, y + r * 0.42}, {x, y + r * 0.7}}, true, 4)), rgb(30, 50, 100));
+            fill(img, rect(x - r * 0.12, y + r * 0.42, r * 0.24, r * 0.1), rgb(255, 255, 255));
+        } else {
+            fill(img, stroke(spline({{x - r * 0.22, y + r * 0.5}, {x, y + r * 0.42}, {x + r * 0.22, y + r * 0.5}}, false), r * 0.08), rgb(30, 50, 100));
+        }
+    };
+    ball(32, 96, 15, 71, false);
+    ball(100, 94, 17, 72, false);
+    ball(66, 72, 30, 73, true);
     return img;
 }
 
-Image mon_wisp() {
-    Image img = monster_ground(rgb(50, 30, 70));
-    Path body = polygon(spline({{64, 18}, {92, 34}, {100, 62}, {94, 92}, {104, 112}, {84, 104}, {72, 116}, {60, 102}, {44, 114}, {38, 94}, {28, 62}, {36, 34}}, true, 8));
-    fill(img, body, radial({58, 46}, 70, 70, {{0, rgb(250, 235, 255)}, {0.6, rgb(200, 160, 240)}, {1, rgb(120, 80, 190)}}));
-    eyes(img, 52, 78, 58, 6.5, rgb(90, 20, 90), false);
-    fill(img, ellipse(65, 78, 7, 9), rgb(70, 20, 70));
-    for (double x : {18.0, 110.0}) {
-        glow(img, x, 40, 16, rgb(80, 60, 130), 1.0);
-        fill(img, circle(x, 40, 4), rgb(220, 200, 255));
+// 1: 北風こぞう, an imp riding its own whirlwind, cheeks full of wind.
+Image mon_wind_imp() {
+    Image img = monster_ground(rgb(30, 50, 70));
+    Px skin = rgb(150, 205, 240);
+    fill(img, ellipse(64, 74, 13, 11), skin);
+    fill(img, stroke({{54, 70}, {40, 56}}, 4.5), skin);
+    fill(img, stroke({{74, 70}, {90, 60}}, 4.5), skin);
+    fill(img, circle(40, 55, 4), skin);
+    fill(img, circle(90, 59, 4), skin);
+    // The whirlwind: bands that narrow to a point on the ground.
+    for (int k = 0; k < 7; ++k) {
+        double y = 78 + k * 6.2, half = 34 - k * 4.2;
+        auto pts = spline({{64 - half, y}, {64 - half * 0.2, y + 4}, {64 + half, y}, {64 + half * 0.4, y - 3}}, false);
+        fill(img, taper(pts, 4.2 - k * 0.35, 1.2), rgb(205, 232, 250), 0.9);
+    }
+    fill(img, stroke({{64, 116}, {60, 120}}, 2), rgb(205, 232, 250), 0.7);
+    fill(img, circle(64, 42, 24), radial({56, 34}, 30, 30, {{0, rgb(215, 240, 255)}, {1, skin}}));
+    for (int i = 0; i < 5; ++i) {
+        double x = 44 + i * 10;
+        fill(img, polygon({{x - 6, 26}, {x + 2, 6 + (i % 2) * 5.0}, {x + 6, 26}}), rgb(235, 248, 255));
+    }
+    fill(img, ellipse(47, 50, 9, 8), rgb(255, 190, 210), 0.85);
+    fill(img, ellipse(81, 50, 9, 8), rgb(255, 190, 210), 0.85);
+    eyes(img, 55, 73, 38, 5, rgb(30, 60, 110), false);
+    fill(img, stroke({{47, 29}, {58, 32}}, 2), rgb(30, 40, 70));
+    fill(img, stroke({{81, 29}, {70, 32}}, 2), rgb(30, 40, 70));
+    fill(img, ellipse(68, 55, 4, 3.5), rgb(40, 60, 100));
+    for (int k = 0; k < 3; ++k)
+        fill(img, taper(spline({{72, 54.0 + k * 2}, {90, 48.0 + k * 6}, {104, 54.0 + k * 8}, {118, 48.0 + k * 9}}, false), 2.5, 0.8), rgb(230, 245, 255), 0.8);
+    return img;
+}
+
+// 2: こおりくらげ, a jellyfish of ice that freezes what it touches.
+Image mon_jellyfish() {
+    Image img = monster_ground(rgb(30, 60, 90));
+    for (int k = 0; k < 6; ++k) {
+        double x = 34 + k * 12;
+        auto pts = spline({{x, 66}, {x + 6, 82}, {x - 4, 96}, {x + 4, 108}, {x, 118}}, false);
+        fill(img, taper(pts, 4, 1.2), rgb(170, 220, 250), 0.8);
+        fill(img, polygon({{x - 2.5, 112}, {x + 2.5, 112}, {x, 120}}), rgb(240, 250, 255));
+    }
+    Path bell = polygon(spline({{20, 70}, {24, 40}, {44, 20}, {64, 16}, {84, 20}, {104, 40}, {108, 70}, {96, 66}, {86, 72}, {76, 66}, {64, 72}, {52, 66}, {42, 72}, {32, 66}}, true, 6));
+    fill(img, bell, radial({54, 34}, 60, 50, {{0, rgb(245, 252, 255)}, {0.5, rgb(170, 220, 250)}, {1, rgb(90, 150, 220)}}), 0.95);
+    fill(img, ellipse(48, 30, 12, 6), rgb(255, 255, 255), 0.8);
+    fill(img, stroke(spline({{30, 58}, {64, 50}, {98, 58}}, false), 1.5), rgb(230, 248, 255), 0.7);
+    eyes(img, 52, 76, 46, 5, rgb(40, 70, 140), false);
+    fill(img, stroke(spline({{58, 58}, {64, 61}, {70, 58}}, false), 1.8), rgb(40, 70, 140));
+    fill(img, ellipse(44, 54, 5, 3), rgb(255, 200, 220), 0.6);
+    fill(img, ellipse(84, 54, 5, 3), rgb(255, 200, 220), 0.6);
+    for (auto c : {Pt{16, 30}, Pt{112, 26}, Pt{110, 96}, Pt{18, 100}}) {
+        glow(img, c.x, c.y, 10, rgb(60, 90, 120), 1.0);
+        fill(img, star(c.x, c.y, 4, 1, 4), rgb(230, 250, 255));
     }
     return img;
 }
 
-Image mon_bat() {
-    Image img = monster_ground(rgb(50, 20, 40));
-    Px wing = rgb(90, 50, 110);
+// 3: つららがらす, a crow with icicles hanging from its wings.
+Image mon_icicle_crow() {
+    Image img = monster_ground(rgb(60, 80, 120));
+    Px feather = rgb(70, 78, 130);
     for (int side = 0; side < 2; ++side) {
         double s = side ? -1 : 1;
         auto X = [&](double x) { return 64 + s * (x - 64); };
-        fill(img, polygon({{X(60), 60}, {X(20), 34}, {X(6), 70}, {X(18), 66}, {X(24), 86}, {X(36), 76}, {X(46), 92}, {X(60), 76}}),
-             linear({X(10), 0}, {X(60), 0}, scale(wing, 0.7), wing));
+        fill(img, polygon({{X(58), 58}, {X(30), 36}, {X(8), 40}, {X(14), 52}, {X(6), 62}, {X(18), 70}, {X(12), 80}, {X(32), 80}, {X(56), 78}}),
+             linear({X(8), 0}, {X(58), 0}, scale(feather, 0.8), scale(feather, 1.4)));
+        for (int i = 0; i < 3; ++i) fill(img, stroke({{X(52), 62.0 + i * 5}, {X(20.0 + i * 4), 46.0 + i * 10}}, 1.2), rgb(150, 165, 220), 0.7);
+        for (int i = 0; i < 5; ++i) {
+            double x = X(14 + i * 9), y = 76 - i * 1;
+            fill(img, polygon({{x - 3, y}, {x + 3, y}, {x, y + 12 + (i % 2) * 6}}), linear({0, y}, {0, y + 18}, rgb(230, 248, 255), rgb(140, 200, 240)));
+        }
     }
-    fill(img, ellipse(64, 70, 24, 26), radial({58, 62}, 30, rgb(160, 110, 170), rgb(80, 45, 100)));
-    fill(img, polygon({{46, 52}, {48, 28}, {60, 48}}), rgb(110, 70, 130));
-    fill(img, polygon({{82, 52}, {80, 28}, {68, 48}}), rgb(110, 70, 130));
-    eyes(img, 55, 73, 66, 5.5, rgb(200, 30, 40), true);
-    fill(img, polygon({{58, 80}, {70, 80}, {64, 84}}), rgb(255, 255, 255));
-    fill(img, polygon({{60, 80}, {62, 86}, {64, 80}}), rgb(255, 255, 255));
+    fill(img, ellipse(64, 78, 20, 26), radial({58, 70}, 28, rgb(120, 128, 180), rgb(45, 48, 85)));
+    fill(img, circle(64, 46, 17), radial({58, 40}, 20, rgb(125, 132, 185), rgb(45, 48, 85)));
+    fill(img, polygon({{56, 52}, {72, 52}, {64, 66}}), rgb(250, 200, 60));
+    fill(img, stroke({{56, 52}, {72, 52}}, 1), rgb(200, 140, 30));
+    eyes(img, 57, 71, 43, 4, rgb(60, 170, 230), true);
+    fill(img, polygon({{54, 100}, {58, 112}, {62, 100}}), rgb(250, 200, 60));
+    fill(img, polygon({{66, 100}, {70, 112}, {74, 100}}), rgb(250, 200, 60));
+    for (int i = 0; i < 3; ++i) fill(img, polygon({{56.0 + i * 8, 30}, {60.0 + i * 8, 16 + (i == 1 ? -4.0 : 0)}, {64.0 + i * 8, 30}}), rgb(200, 235, 255));
     return img;
 }
 
-Image mon_golem() {
-    Image img = monster_ground(rgb(20, 50, 70));
-    Px ice = rgb(150, 210, 240);
-    fill(img, polygon({{34, 112}, {28, 70}, {40, 40}, {64, 24}, {88, 40}, {100, 70}, {94, 112}}), linear({28, 0}, {100, 0}, rgb(210, 240, 255), rgb(80, 140, 200)));
-    fill(img, polygon({{64, 24}, {88, 40}, {64, 60}, {40, 40}}), rgb(230, 248, 255), 0.6);
-    fill(img, stroke({{64, 60}, {64, 112}}, 1.5), rgb(90, 150, 200));
-    fill(img, stroke({{40, 40}, {64, 60}, {88, 40}}, 1.5), rgb(90, 150, 200));
-    fill(img, polygon({{28, 70}, {10, 92}, {22, 100}, {34, 86}}), ice);
-    fill(img, polygon({{100, 70}, {118, 92}, {106, 100}, {94, 86}}), ice);
-    eyes(img, 52, 76, 64, 5, rgb(20, 60, 120), true);
-    fill(img, rect(54, 82, 20, 4), rgb(40, 80, 130));
+// 4: ゆきだるま大将, the giant snowman in a general's cap, guarding the castle.
+Image mon_snowman() {
+    Image img = monster_ground(rgb(40, 50, 80));
+    Paint snow = radial({48, 50}, 90, 90, {{0, rgb(255, 255, 255)}, {0.7, rgb(215, 225, 245)}, {1, rgb(160, 175, 215)}});
+    fill(img, ellipse(64, 92, 44, 26), snow);
+    fill(img, circle(64, 52, 30), snow);
+    fill(img, stroke({{22, 82}, {8, 62}, {4, 54}}, 3), rgb(110, 75, 50));
+    fill(img, stroke({{106, 82}, {120, 64}, {124, 56}}, 3), rgb(110, 75, 50));
+    fill(img, polygon({{30, 30}, {98, 30}, {92, 12}, {36, 12}}), rgb(60, 80, 60));
+    fill(img, rect(26, 28, 76, 6), rgb(40, 55, 40));
+    fill(img, star(64, 21, 6, 2.5, 5), rgb(250, 210, 80));
+    fill(img, stroke({{44, 44}, {58, 49}}, 3), rgb(40, 40, 55));
+    fill(img, stroke({{84, 44}, {70, 49}}, 3), rgb(40, 40, 55));
+    fill(img, circle(52, 53, 4), rgb(30, 30, 40));
+    fill(img, circle(76, 53, 4), rgb(30, 30, 40));
+    fill(img, polygon({{62, 58}, {84, 62}, {62, 64}}), rgb(240, 130, 50));
+    for (int i = 0; i < 5; ++i) fill(img, circle(52 + i * 6, 72 - (i == 0 || i == 4 ? 2 : 0), 1.8), rgb(40, 40, 50));
+    fill(img, polygon({{24, 82}, {32, 74}, {104, 104}, {96, 112}}), rgb(200, 50, 60));
+    fill(img, circle(48, 94, 5), rgb(250, 210, 80));
+    for (int i = 0; i < 3; ++i) fill(img, circle(64, 88 + i * 10, 3), rgb(60, 60, 70));
     return img;
 }
 
-Image mon_mushroom() {
-    Image img = monster_ground(rgb(60, 30, 20));
-    fill(img, round_rect(44, 64, 40, 50, 14), linear({44, 0}, {84, 0}, rgb(250, 235, 210), rgb(200, 175, 150)));
-    fill(img, polygon(spline({{14, 70}, {30, 34}, {64, 20}, {98, 34}, {114, 70}, {64, 64}}, true, 8)),
-         radial({50, 34}, 70, 70, {{0, rgb(255, 120, 100)}, {1, rgb(180, 30, 40)}}));
-    for (auto c : {Pt{40, 42}, Pt{70, 32}, Pt{92, 52}, Pt{28, 60}}) fill(img, circle(c.x, c.y, 6), rgb(255, 245, 235));
-    eyes(img, 56, 72, 84, 4.5, rgb(60, 30, 20), false);
-    fill(img, stroke(spline({{58, 98}, {64, 102}, {70, 98}}, false), 2), rgb(60, 30, 20));
-    return img;
-}
-
-Image mon_shadow() {
-    Image img = monster_ground(rgb(70, 20, 30));
-    Path body = polygon(spline({{64, 30}, {96, 46}, {112, 80}, {104, 114}, {84, 104}, {64, 116}, {44, 104}, {24, 114}, {16, 80}, {32, 46}}, true, 8));
-    fill(img, body, radial({60, 60}, 70, 70, {{0, rgb(110, 60, 120)}, {1, rgb(40, 20, 60)}}));
-    fill(img, polygon({{40, 44}, {26, 8}, {54, 36}}), rgb(210, 200, 190));
-    fill(img, polygon({{88, 44}, {102, 8}, {74, 36}}), rgb(210, 200, 190));
-    for (double x : {50.0, 78.0}) {
-        glow(img, x, 66, 16, rgb(140, 40, 20), 1.0);
-        fill(img, ellipse(x, 66, 8, 5), rgb(255, 200, 80));
-        fill(img, ellipse(x, 66, 2, 4), rgb(80, 20, 10));
+// 5: ふぶきのおう, the blizzard king: ice crown, white beard, a cloak of storm.
+Image mon_blizzard_king() {
+    Image img = monster_ground(rgb(40, 50, 90));
+    Path cloak = polygon(spline({{64, 40}, {94, 52}, {112, 84}, {116, 114}, {64, 118}, {12, 114}, {16, 84}, {34, 52}}, true, 8));
+    fill(img, cloak, linear({0, 40}, {0, 118}, rgb(120, 140, 200), rgb(50, 60, 110)));
+    for (int k = 0; k < 5; ++k) {
+        double y = 70 + k * 9;
+        fill(img, taper(spline({{18.0 + k * 2, y}, {50, y - 8}, {80, y + 4}, {110.0 - k * 2, y - 6}}, false), 2.2, 0.8), rgb(225, 235, 255), 0.5);
     }
-    fill(img, polygon({{44, 88}, {84, 88}, {78, 100}, {50, 100}}), rgb(30, 10, 30));
-    for (int i = 0; i < 5; ++i) fill(img, polygon({{47.0 + i * 7, 88}, {53.0 + i * 7, 88}, {50.0 + i * 7, 95}}), rgb(240, 235, 230));
+    fill(img, ellipse(64, 50, 20, 22), rgb(215, 225, 245));
+    fill(img, polygon(spline({{42, 56}, {86, 56}, {82, 82}, {72, 100}, {64, 108}, {56, 100}, {46, 82}}, true, 6)),
+         linear({0, 56}, {0, 108}, rgb(255, 255, 255), rgb(200, 210, 235)));
+    fill(img, stroke(spline({{50, 62}, {58, 58}, {64, 62}, {70, 58}, {78, 62}}, false), 4), rgb(245, 248, 255));
+    fill(img, stroke({{44, 40}, {58, 45}}, 4), rgb(250, 252, 255));
+    fill(img, stroke({{84, 40}, {70, 45}}, 4), rgb(250, 252, 255));
+    for (double x : {55.0, 73.0}) {
+        glow(img, x, 48, 12, rgb(40, 110, 150), 1.0);
+        fill(img, ellipse(x, 48, 4.5, 3), rgb(150, 240, 255));
+        fill(img, circle(x, 48, 1.5), rgb(20, 60, 100));
+    }
+    fill(img, polygon({{40, 32}, {44, 10}, {52, 26}, {58, 4}, {64, 22}, {70, 4}, {76, 26}, {84, 10}, {88, 32}}),
+         linear({0, 4}, {0, 32}, rgb(230, 250, 255), rgb(100, 170, 230)));
+    fill(img, rect(40, 28, 48, 6), rgb(90, 150, 210));
+    fill(img, circle(64, 31, 3), rgb(200, 80, 200));
+    Rng r(605);
+    for (int i = 0; i < 24; ++i) fill(img, circle(r.range(8, 120), r.range(8, 110), r.range(0.8, 2)), rgb(240, 245, 255), r.range(0.4, 0.9));
     return img;
 }
 
@@ -303,11 +403,11 @@ Cutout effect(int k) {
         case 0: return fx_snow();
         case 1: return fx_sparkle();
         case 2: return fx_gift();
-        case 3: return fx_steam();
+        case 3: return fx_cup();
         case 4: return fx_heart();
-        case 5: return fx_notes();
-        case 6: return fx_surprise();
-        case 7: return fx_falling_star();
+        case 5: return fx_hit();
+        case 6: return fx_notes();
+        case 7: return fx_sweat();
         default: break;
     }
     throw std::invalid_argument("no such effect: " + std::to_string(k));
@@ -315,12 +415,12 @@ Cutout effect(int k) {
 
 Image monster(int k) {
     switch (k) {
-        case 0: return mon_slime();
-        case 1: return mon_wisp();
-        case 2: return mon_bat();
-        case 3: return mon_golem();
-        case 4: return mon_mushroom();
-        case 5: return mon_shadow();
+        case 0: return mon_ice_balls();
+        case 1: return mon_wind_imp();
+        case 2: return mon_jellyfish();
+        case 3: return mon_icicle_crow();
+        case 4: return mon_snowman();
+        case 5: return mon_blizzard_king();
         default: break;
     }
     throw std::invalid_argument("no such monster: " + std::to_string(k));

@@ -1,5 +1,6 @@
 // The story's two heroines as standing figures, 200 x 350 on black:
-// みるく (short pale hair, red scarf) and あゆき (long dark hair, blue coat).
+// みるく (white bob, long white rabbit ears, red eyes) and あゆき (long dark
+// hair, blue coat; dressed up for Christmas in a red coat and a knitted hat).
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,9 +11,11 @@ namespace art::story {
 
 namespace {
 
-enum class Face { Smile, Grin, Calm, Surprised, Sad, Happy, Pout };
+enum class Face { Smile, Grin, Sad, Happy, Pout, Blush };
 enum class Arms { Sides, Front, Behind };
-enum class Outfit { Coat, Duffle, Sweater, Cardigan };
+// DressCoat covers exactly the outline of Coat, so that the pictures that share
+// one mask can show either.
+enum class Outfit { Coat, DressCoat, Duffle, Cardigan };
 
 struct Spec {
     bool long_hair = false;
@@ -23,7 +26,8 @@ struct Spec {
     Px skirt = 0, legs = rgb(60, 60, 80);
     bool scarf = false;
     Px scarf_c = rgb(200, 40, 50);
-    bool rabbit_clip = false;
+    bool rabbit_ears = false;
+    bool hat = false;  // a knitted hat, painted inside the hair's outline
     Arms arms = Arms::Sides;
     Face face = Face::Smile;
 };
@@ -50,14 +54,22 @@ Path sym_shape(const std::vector<Pt>& left) {
     return polygon(spline(all, true, 6));
 }
 
+Path hair_back_path(const Spec& s) {
+    if (s.long_hair) return sym_shape({{100, 38}, {66, 50}, {54, 80}, {50, 130}, {44, 190}, {40, 240}, {50, 272}, {70, 262}, {86, 270}});
+    return sym_shape({{100, 40}, {70, 48}, {58, 78}, {56, 110}, {60, 138}, {72, 146}, {88, 140}});
+}
+
 void hair_back(Layer& l, const Spec& s) {
-    if (s.long_hair) {
-        Path back = sym_shape({{100, 38}, {66, 50}, {54, 80}, {50, 130}, {44, 190}, {40, 240}, {50, 272}, {70, 262}, {86, 270}});
-        l.fill(back, linear({0, 40}, {0, 270}, s.hair, s.hair_shade));
-    } else {
-        Path back = sym_shape({{100, 40}, {70, 48}, {58, 78}, {56, 110}, {60, 138}, {72, 146}, {88, 140}});
-        l.fill(back, linear({0, 40}, {0, 150}, s.hair, s.hair_shade));
+    l.fill(hair_back_path(s), linear({0, 40}, {0, s.long_hair ? 270.0 : 150.0}, s.hair, s.hair_shade));
+}
+
+Path crown_path() {
+    std::vector<Pt> crown;
+    for (int i = 0; i <= 24; ++i) {
+        double a = 3.14159265 * (1 + i / 24.0);
+        crown.push_back({100 + 40 * std::cos(a), 82 + 38 * std::sin(a)});
     }
+    return polygon(crown);
 }
 
 void legs(Layer& l, const Spec& s, double top) {
@@ -75,10 +87,14 @@ void arm(Layer& l, const Spec& s, bool right, Px c, Px shade) {
     Paint pt = linear(P({40, 0}), P({70, 0}), shade, c);
     switch (s.arms) {
         case Arms::Sides: {
-            l.fill(polygon(spline(Ps({{62, 156}, {46, 166}, {38, 200}, {35, 245}, {38, 282}, {58, 284}, {60, 245}, {63, 200}, {68, 172}}), true, 5)), pt);
+            Path sleeve = polygon(spline(Ps({{62, 156}, {46, 166}, {38, 200}, {35, 245}, {38, 282}, {58, 284}, {60, 245}, {63, 200}, {68, 172}}), true, 5));
+            l.fill(sleeve, pt);
             l.fill(ellipse(P({48, 0}).x, 293, 8.5, 10.5), kSkin);
             l.paint(stroke(Ps({{42, 290}, {42, 298}}), 1), kSkinShade);
-            l.paint(stroke(Ps({{38, 278}, {58, 280}}), 2.5), scale(c, 0.8));
+            if (s.outfit == Outfit::DressCoat)
+                l.paint_in(polygon(Ps({{30, 268}, {66, 270}, {66, 290}, {30, 290}})), sleeve, linear({0, 268}, {0, 286}, rgb(255, 255, 255), rgb(220, 222, 234)));
+            else
+                l.paint(stroke(Ps({{38, 278}, {58, 280}}), 2.5), scale(c, 0.8));
             break;
         }
         case Arms::Front: {
@@ -101,10 +117,26 @@ void hands_front(Layer& l) {
 
 void body(Layer& l, const Spec& s) {
     switch (s.outfit) {
+        case Outfit::DressCoat:
         case Outfit::Coat: {  // a long coat with a belt and two rows of buttons
             legs(l, s, 310);
             Path coat = sym_shape({{100, 146}, {86, 146}, {60, 158}, {52, 185}, {54, 240}, {48, 322}});
             l.fill(coat, linear({50, 0}, {150, 0}, s.cloth_light, s.cloth_shade));
+            if (s.outfit == Outfit::DressCoat) {
+                // Flared red wool with white fur at the hem, gold buttons and a bow at the waist.
+                l.paint_in(polygon({{60, 150}, {100, 150}, {100, 330}, {47, 330}}), coat, s.cloth, 0.3);
+                l.paint_in(rect(40, 300, 120, 30), coat, linear({0, 300}, {0, 324}, rgb(255, 255, 255), rgb(222, 224, 236)));
+                for (int i = 0; i < 10; ++i) l.paint_in(circle(50 + i * 11, 301 + (i % 2) * 1.5, 4), coat, rgb(250, 250, 252));
+                l.paint(stroke({{100, 176}, {100, 300}}, 1.2), s.cloth_shade, 0.8);
+                for (int i = 0; i < 3; ++i) l.paint(circle(92, 186 + i * 22, 2.8), rgb(235, 200, 100));
+                for (int i = 0; i < 4; ++i) l.paint_in(stroke({{70.0 + i * 20, 246}, {62.0 + i * 25, 298}}, 1.2), coat, s.cloth_shade, 0.5);
+                l.paint(rect(54, 232, 92, 7), s.cloth_shade);
+                l.paint(polygon({{100, 236}, {86, 228}, {86, 244}}), rgb(250, 246, 240));
+                l.paint(polygon({{100, 236}, {114, 228}, {114, 244}}), rgb(250, 246, 240));
+                l.paint(polygon({{98, 238}, {92, 256}, {100, 250}, {108, 256}, {102, 238}}), rgb(235, 232, 226));
+                l.paint(circle(100, 236, 3.2), rgb(230, 226, 220));
+                break;
+            }
             l.paint_in(polygon({{60, 150}, {100, 150}, {100, 330}, {47, 330}}), coat, s.cloth, 0.35);
             l.paint(stroke({{100, 160}, {100, 322}}, 1.5), s.cloth_shade);
             l.paint(rect(52, 232, 96, 9), s.cloth_shade);
@@ -137,19 +169,6 @@ void body(Layer& l, const Spec& s) {
             l.paint(stroke({{55, 292}, {145, 292}}, 2), s.cloth_shade, 0.6);
             break;
         }
-        case Outfit::Sweater: {  // a soft knit with a turtleneck and a long skirt
-            Path skirt = sym_shape({{100, 244}, {66, 244}, {56, 300}, {50, 352}});
-            l.fill(skirt, linear({50, 0}, {150, 0}, scale(s.skirt, 1.15), scale(s.skirt, 0.8)));
-            for (int i = 0; i < 4; ++i) l.paint_in(stroke({{76.0 + i * 16, 250}, {66.0 + i * 22, 352}}, 1.2), skirt, scale(s.skirt, 0.7));
-            Path knit = sym_shape({{100, 142}, {88, 144}, {62, 158}, {56, 190}, {60, 230}, {62, 252}});
-            l.fill(knit, linear({50, 0}, {150, 0}, s.cloth_light, s.cloth_shade));
-            for (int i = 0; i < 6; ++i) l.paint_in(stroke({{70.0 + i * 12, 160}, {70.0 + i * 12, 252}}, 1.2), knit, s.cloth_shade, 0.5);
-            l.paint(stroke({{62, 246}, {138, 246}}, 3), s.cloth_shade, 0.7);
-            l.fill(round_rect(86, 134, 28, 20, 8), linear({86, 0}, {114, 0}, s.cloth_light, s.cloth_shade));
-            l.paint(stroke({{88, 142}, {112, 142}}, 1), s.cloth_shade, 0.7);
-            l.paint(stroke({{88, 148}, {112, 148}}, 1), s.cloth_shade, 0.7);
-            break;
-        }
         case Outfit::Cardigan: {  // a cardigan over a blouse, skirt and socks
             legs(l, s, 300);
             Path skirt = sym_shape({{100, 262}, {66, 262}, {56, 310}});
@@ -176,7 +195,7 @@ void body(Layer& l, const Spec& s) {
 void neck_and_scarf(Layer& l, const Spec& s) {
     l.fill(rect(92, 122, 16, 30), kSkin);
     l.paint(ellipse(100, 128, 12, 8), kSkinShade, 0.8);
-    if (s.outfit == Outfit::Coat) {
+    if (s.outfit == Outfit::Coat || s.outfit == Outfit::DressCoat) {
         // A soft white collar.
         l.fill(sym_shape({{100, 142}, {84, 140}, {74, 150}, {80, 160}, {92, 156}}), rgb(235, 236, 245));
     }
@@ -198,17 +217,17 @@ void eye(Layer& l, const Spec& s, double cx, double cy, bool left) {
         l.paint(taper(spline({{X(-9), cy + 2}, {X(-3), cy - 5}, {X(4), cy - 5}, {X(10), cy + 1}}, false), 2.2, 3.0), kLine);
         return;
     }
-    double rx = 9.5, ry = 11, iris_ry = 9.5, pupil = 4.5;
-    if (s.face == Face::Surprised) ry = 12, iris_ry = 8, pupil = 2.6;
+    const double rx = 9.5, ry = 11, iris_ry = 9.5, pupil = 4.5;
+    double look = s.face == Face::Blush ? -2.5 : 0.0;  // a shy glance aside
     l.paint(ellipse(cx, cy, rx, ry), rgb(255, 255, 255));
-    Path iris = ellipse(cx, cy + 1, 7, iris_ry);
+    Path iris = ellipse(cx + look, cy + 1, 7, iris_ry);
     Path sclera = ellipse(cx, cy, rx, ry);
     l.paint_in(iris, sclera, linear({0, cy - iris_ry}, {0, cy + iris_ry}, scale(s.eye, 0.55), s.eye_light));
-    l.paint_in(ellipse(cx, cy + 1, 3.2, pupil), sclera, scale(s.eye, 0.3));
-    l.paint_in(ellipse(cx, cy + 6, 5, 3), sclera, s.eye_light, 0.5);
-    l.paint(circle(cx - 3, cy - 4, 2.6), rgb(255, 255, 255));
-    l.paint(circle(cx + 3, cy + 4, 1.2), rgb(255, 255, 255));
-    double lid = (s.face == Face::Sad || s.face == Face::Calm) ? 4.0 : 0.0;
+    l.paint_in(ellipse(cx + look, cy + 1, 3.2, pupil), sclera, scale(s.eye, 0.3));
+    l.paint_in(ellipse(cx + look, cy + 6, 5, 3), sclera, s.eye_light, 0.5);
+    l.paint(circle(cx - 3 + look, cy - 4, 2.6), rgb(255, 255, 255));
+    l.paint(circle(cx + 3 + look, cy + 4, 1.2), rgb(255, 255, 255));
+    double lid = s.face == Face::Sad ? 4.0 : s.face == Face::Blush ? 2.5 : 0.0;
     if (lid > 0) l.paint(polygon({{cx - 12, cy - 15}, {cx + 12, cy - 15}, {cx + 12, cy - ry + lid + 2}, {cx - 12, cy - ry + lid + 2}}), kSkin);
     double top = cy - ry + lid;
     // Upper lash: a gentle arc, heaviest towards the outer corner, which dips a little.
@@ -218,13 +237,13 @@ void eye(Layer& l, const Spec& s, double cx, double cy, bool left) {
 }
 
 void brows(Layer& l, const Spec& s) {
-    double raise = s.face == Face::Surprised ? -4 : 0;
     double inner = 0, outer = 0;  // vertical shifts of the inner and outer ends
     if (s.face == Face::Sad) inner = -4, outer = 2;
     if (s.face == Face::Pout) inner = 3, outer = -2;
+    if (s.face == Face::Blush) inner = -2.5, outer = 0.5;
     for (int side = 0; side < 2; ++side) {
         double cx = side ? 116 : 84, dir = side ? 1 : -1;
-        auto P = [&](double dx, double dy) { return Pt{cx + dx * dir, 88 + dy + raise}; };
+        auto P = [&](double dx, double dy) { return Pt{cx + dx * dir, 88 + dy }; };
         l.paint(taper(spline({P(-8, 1 + inner), P(-1, -1 + (inner + outer) / 2), P(9, 1 + outer)}, false), 2.2, 1.2), scale(s.hair_shade, 0.8), 0.75);
     }
 }
@@ -232,7 +251,6 @@ void brows(Layer& l, const Spec& s) {
 void mouth(Layer& l, const Spec& s) {
     switch (s.face) {
         case Face::Smile:
-        case Face::Calm:
             l.paint(taper(spline({{94, 124}, {100, 127.5}, {106, 124}}, false), 1.4, 1.4), rgb(170, 80, 80));
             break;
         case Face::Happy:
@@ -241,14 +259,14 @@ void mouth(Layer& l, const Spec& s) {
             l.paint(ellipse(100, 128.5, 4, 2), rgb(240, 130, 140));
             l.paint(stroke({{93, 122}, {107, 122}}, 1.2), rgb(140, 50, 60));
             break;
-        case Face::Surprised:
-            l.paint(ellipse(100, 126, 3.2, 4), rgb(160, 60, 70));
-            break;
         case Face::Sad:
             l.paint(taper(spline({{95, 127}, {100, 124.5}, {105, 127}}, false), 1.4, 1.4), rgb(170, 80, 80));
             break;
         case Face::Pout:
             l.paint(taper({{95, 126}, {98, 124.5}, {101, 126}, {104, 124.5}}, 1.4, 1.4), rgb(170, 80, 80));
+            break;
+        case Face::Blush:
+            l.paint(taper(spline({{95, 125}, {98, 126.5}, {101, 125.5}, {104, 126.5}, {106, 125}}, false), 1.3, 1.3), rgb(175, 80, 85));
             break;
     }
 }
@@ -262,10 +280,11 @@ void face(Layer& l, const Spec& s) {
     eye(l, s, 116, 106, false);
     l.paint(stroke({{101, 116}, {100, 118.5}}, 1.2), rgb(225, 170, 160));
     mouth(l, s);
-    double blush = (s.face == Face::Happy || s.face == Face::Pout || s.face == Face::Grin) ? 0.55 : 0.3;
-    l.paint(ellipse(78, 120, 8, 4), rgb(255, 150, 160), blush);
-    l.paint(ellipse(122, 120, 8, 4), rgb(255, 150, 160), blush);
-    if (s.face == Face::Pout || s.face == Face::Happy)
+    double blush = s.face == Face::Blush ? 0.8 : (s.face == Face::Happy || s.face == Face::Pout || s.face == Face::Grin) ? 0.55 : 0.3;
+    double bw = s.face == Face::Blush ? 12 : 8;
+    l.paint(ellipse(78, 120, bw, 4.5), rgb(255, 140, 155), blush);
+    l.paint(ellipse(122, 120, bw, 4.5), rgb(255, 140, 155), blush);
+    if (s.face == Face::Pout || s.face == Face::Happy || s.face == Face::Blush)
         for (int i = 0; i < 3; ++i) {
             l.paint(stroke({{73.0 + i * 4, 122}, {76.0 + i * 4, 118}}, 0.9), rgb(230, 110, 120), 0.8);
             l.paint(stroke({{117.0 + i * 4, 122}, {120.0 + i * 4, 118}}, 0.9), rgb(230, 110, 120), 0.8);
@@ -275,13 +294,7 @@ void face(Layer& l, const Spec& s) {
 
 void hair_front(Layer& l, const Spec& s) {
     Paint hp = linear({0, 40}, {0, 110}, s.hair_light, s.hair);
-    // Crown.
-    std::vector<Pt> crown;
-    for (int i = 0; i <= 24; ++i) {
-        double a = 3.14159265 * (1 + i / 24.0);
-        crown.push_back({100 + 40 * std::cos(a), 82 + 38 * std::sin(a)});
-    }
-    l.fill(polygon(crown), hp);
+    l.fill(crown_path(), hp);
     // Bangs: locks ending in points above the eyes.
     std::vector<Pt> bangs{{60, 76}, {63, 102}, {68, 84}, {73, 89}, {79, 74}, {86, 87}, {93, 72}, {101, 85}, {108, 72}, {115, 87},
                           {121, 74}, {127, 89}, {132, 84}, {137, 102}, {140, 76}, {120, 50}, {100, 46}, {80, 50}};
@@ -305,20 +318,42 @@ void hair_front(Layer& l, const Spec& s) {
     // A sheen across the crown.
     l.paint(taper(spline({{72, 66}, {88, 58}, {104, 57}, {122, 62}}, false), 3.5, 2.0), s.hair_light, 0.75);
     for (int i = 0; i < 5; ++i) l.paint(stroke({{78.0 + i * 11, 58}, {74.0 + i * 12, 88}}, 0.9), s.hair_shade, 0.45);
-    if (s.rabbit_clip) {
-        // A little white rabbit clip on the left side of the fringe.
-        l.fill(ellipse(72, 66, 3.2, 8), rgb(250, 250, 252));
-        l.fill(ellipse(79, 65, 3.2, 8), rgb(250, 250, 252));
-        l.paint(ellipse(72, 66, 1.4, 5), rgb(255, 180, 190));
-        l.paint(ellipse(79, 65, 1.4, 5), rgb(255, 180, 190));
-        l.fill(circle(75.5, 75, 6), rgb(250, 250, 252));
-        l.paint(circle(73.5, 74, 1), rgb(60, 40, 50));
-        l.paint(circle(77.5, 74, 1), rgb(60, 40, 50));
-    }
 }
 
-Cutout girl(const Spec& s) {
-    Layer l(200, 350, kOutline);
+// A knitted hat with a red band and a bow. It is painted only where the hair
+// already is, so the figure keeps the outline it has bare-headed.
+void knitted_hat(Layer& l, const Spec& s) {
+    Path head = hair_back_path(s);
+    head.add(crown_path());
+    Path cap = polygon(spline({{52, 74}, {56, 52}, {74, 38}, {100, 32}, {126, 38}, {144, 52}, {148, 74}, {126, 64}, {100, 61}, {74, 64}}, true, 6));
+    l.paint_in(cap, head, linear({0, 34}, {0, 70}, rgb(252, 250, 246), rgb(218, 212, 206)));
+    for (int i = -4; i <= 4; ++i) l.paint_in(stroke({{100.0 + i * 8, 37}, {100.0 + i * 11, 62}}, 1.1), head, rgb(200, 194, 188), 0.7);
+    l.paint_in(stroke(spline({{52, 70}, {76, 61}, {100, 58}, {124, 61}, {148, 70}}, false), 7), head, rgb(200, 45, 60));
+    l.paint(polygon({{72, 60}, {62, 53}, {62, 67}}), rgb(215, 50, 65));
+    l.paint(polygon({{72, 60}, {82, 53}, {82, 67}}), rgb(215, 50, 65));
+    l.paint(circle(72, 60, 3), rgb(170, 35, 50));
+}
+
+// Long rabbit ears in the figure's own coordinates, tipped outwards.
+void rabbit_ears(Layer& l, const Spec& s) {
+    auto ear = [&](double tilt, double pivot_x, bool right) {
+        std::vector<Pt> outer{{72, 84}, {62, 48}, {60, 20}, {67, 5}, {77, 7}, {85, 32}, {90, 62}, {94, 86}};
+        std::vector<Pt> inner{{73, 74}, {67, 46}, {67, 22}, {71, 14}, {77, 22}, {81, 46}, {85, 74}};
+        if (right) outer = mirror(outer), inner = mirror(inner);
+        Path o = polygon(spline(outer, true, 6)).rotated(tilt, pivot_x, 84);
+        Path in = polygon(spline(inner, true, 6)).rotated(tilt, pivot_x, 84);
+        l.fill(o, linear({0, 0}, {0, 84}, s.hair_light, s.hair_shade));
+        l.paint(in, linear({0, 12}, {0, 78}, rgb(255, 205, 214), rgb(240, 160, 180)));
+    };
+    ear(-0.12, 84, false);
+    ear(0.2, 116, true);
+}
+
+// みるく stands this many rows lower than あゆき: she is the smaller of the
+// two, and her ears need the room above her head.
+constexpr int kEarRoom = 22;
+
+void draw(Layer& l, const Spec& s) {
     hair_back(l, s);
     arm(l, s, false, s.cloth, s.cloth_shade);
     arm(l, s, true, s.cloth, s.cloth_shade);
@@ -332,7 +367,25 @@ Cutout girl(const Spec& s) {
     neck_and_scarf(l, s);
     face(l, s);
     hair_front(l, s);
+    if (s.hat) knitted_hat(l, s);
     brows(l, s);  // drawn over the fringe, as if seen through it
+}
+
+Cutout girl(const Spec& s) {
+    Layer body(200, 350, kOutline);
+    draw(body, s);
+    if (!s.rabbit_ears) return cut(body, 1);
+    // The ears go behind the head: draw them, then lay the lowered figure over them.
+    Layer l(200, 350, kOutline);
+    rabbit_ears(l, s);
+    for (int y = kEarRoom; y < 350; ++y)
+        for (int x = 0; x < 200; ++x) {
+            size_t i = size_t(y) * 200 + size_t(x), j = size_t(y - kEarRoom) * 200 + size_t(x);
+            float a = body.alpha[j];
+            if (a <= 0.f) continue;
+            l.img.px[i] = mix(l.img.px[i], body.img.px[j], a);
+            l.alpha[i] = a + l.alpha[i] * (1 - a);
+        }
     return cut(l, 1);
 }
 
@@ -350,39 +403,45 @@ Spec ayuki_base() {
     s.cloth_light = rgb(92, 130, 205);
     s.legs = rgb(50, 50, 70);
     s.arms = Arms::Sides;
-    s.face = Face::Calm;
+    s.face = Face::Smile;
     return s;
 }
 
-Spec ayuki_indoor(Face f) {
+Spec ayuki_face(Face f) {
     Spec s = ayuki_base();
-    s.outfit = Outfit::Sweater;
-    s.cloth = rgb(222, 214, 236);
-    s.cloth_shade = rgb(180, 168, 205);
-    s.cloth_light = rgb(240, 236, 250);
-    s.skirt = rgb(70, 100, 110);
-    s.arms = Arms::Front;
     s.face = f;
+    return s;
+}
+
+// Dressed up for Christmas Eve: the same figure in a red coat and a hat.
+Spec ayuki_dressed() {
+    Spec s = ayuki_base();
+    s.outfit = Outfit::DressCoat;
+    s.cloth = rgb(190, 45, 60);
+    s.cloth_shade = rgb(130, 28, 42);
+    s.cloth_light = rgb(225, 80, 90);
+    s.hat = true;
+    s.face = Face::Grin;
     return s;
 }
 
 Spec milk_base() {
     Spec s;
     s.long_hair = false;
-    s.hair = rgb(246, 228, 198);
-    s.hair_shade = rgb(214, 184, 150);
-    s.hair_light = rgb(255, 248, 232);
-    s.eye = rgb(160, 100, 70);
-    s.eye_light = rgb(235, 185, 125);
+    s.hair = rgb(246, 247, 252);
+    s.hair_shade = rgb(196, 202, 224);
+    s.hair_light = rgb(255, 255, 255);
+    s.eye = rgb(215, 35, 55);
+    s.eye_light = rgb(255, 135, 145);
     s.outfit = Outfit::Duffle;
-    s.cloth = rgb(236, 214, 176);
-    s.cloth_shade = rgb(196, 170, 130);
-    s.cloth_light = rgb(250, 236, 205);
+    s.cloth = rgb(150, 190, 235);
+    s.cloth_shade = rgb(100, 140, 195);
+    s.cloth_light = rgb(185, 215, 248);
     s.skirt = rgb(170, 50, 60);
     s.legs = rgb(70, 55, 65);
     s.scarf = true;
     s.scarf_c = rgb(205, 40, 50);
-    s.rabbit_clip = true;
+    s.rabbit_ears = true;
     s.arms = Arms::Front;
     s.face = Face::Grin;
     return s;
@@ -407,11 +466,11 @@ Spec milk_indoor() {
 Cutout character(std::string_view name) {
     const std::string n(name);
     if (n == "ayuki") return girl(ayuki_base());
-    if (n == "ayuki2") return girl(ayuki_indoor(Face::Smile));
-    if (n == "ayuki3") return girl(ayuki_indoor(Face::Surprised));
-    if (n == "ayuki4") return girl(ayuki_indoor(Face::Sad));
-    if (n == "ayuki5") return girl(ayuki_indoor(Face::Happy));
-    if (n == "ayuki6") return girl(ayuki_indoor(Face::Pout));
+    if (n == "ayuki2") return girl(ayuki_face(Face::Happy));
+    if (n == "ayuki3") return girl(ayuki_face(Face::Pout));
+    if (n == "ayuki4") return girl(ayuki_face(Face::Blush));
+    if (n == "ayuki5") return girl(ayuki_face(Face::Sad));
+    if (n == "ayuki6") return girl(ayuki_dressed());
     if (n == "usagi") return girl(milk_base());
     if (n == "usagi2") return girl(milk_indoor());
     if (n == "dami") return Cutout{Image(200, 350, 0), Image(200, 350, 0xFFFFFF)};

@@ -19,6 +19,7 @@ constexpr int kDivision = 480;
 // General MIDI programs used here (0-based).
 enum Program : int {
     PIANO = 0,
+    ELECTRIC_PIANO = 4,
     CELESTA = 8,
     GLOCKENSPIEL = 9,
     MUSIC_BOX = 10,
@@ -34,6 +35,7 @@ enum Program : int {
     VIOLIN = 40,
     CELLO = 42,
     CONTRABASS = 43,
+    TREMOLO_STRINGS = 44,
     PIZZICATO = 45,
     HARP = 46,
     TIMPANI = 47,
@@ -64,6 +66,7 @@ enum Drum : int {
     RIDE = 51,
     TAMBOURINE = 54,
     SHAKER = 70,
+    WOOD_LOW = 77,
     TRIANGLE = 81,
 };
 
@@ -412,7 +415,7 @@ std::map<std::string, Piece> pieces() {
     std::map<std::string, Piece> m;
     auto add = [&](Piece p) { m[p.name] = std::move(p); };
 
-    // Main theme: bright, walking through the town.
+    // 1, the theme: the first snow, bright, walking through the town.
     add({"1", 116, 4, 0, false,
          "1|5|6|4|1|5|4|5|6|3|4|1|2|5|1|5",
          {lead(FLUTE, 0, 72,
@@ -426,22 +429,57 @@ std::map<std::string, Piece> pieces() {
           drums({{SHAKER, "o.o.o.o.o.o.o.o."}, {KICK, "x.......x......."}}, 52, 70)},
          45, {}});
 
-    // Everyday calm: clarinet over a nylon guitar.
-    add({"2", 88, 4, 5, false,
-         "1|6|2|5|1|6|4|5|3|6|2|5",
-         {lead(CLARINET, 0, 65,
-               "3h 2q 1q | 6,h. 1q | 2q 3q 4q 6q | 5w | 3h 5q 3q | 1h. 6,q | 4q 3q 2q 1q | 2h 5,h |"
-               "3q. 4e 5h | 6h 5q 4q | 4h 2q 4q | 3h 2h",
-               88, 100),
-          pattern(Voice::Chords, NYLON_GUITAR, 1, 52, "0 2 3 4 5 4 3 2", 0.5, 66, 95, 44),
-          pattern(Voice::Bass, ACOUSTIC_BASS, 2, 36, "0 - - - 1 - - -", 0.5, 80, 90, 64)},
-         55, {}});
 
-    // Comedy: xylophone and pizzicato, a bouncy step.
+    // 2, mornings: flute and guitar, a light step.
+    add({"2", 108, 4, 7, false,
+         "1|3|4|5|1|3|4:2 5:2|1|4|5|3|6|2|5|1|5",
+         {lead(FLUTE, 0, 67,
+               "5e 1'e 2'e 3'e 2'q 1'q | 7q 5q 3q 5q | 6e 1'e 2'e 3'e 2'q 1'q | 7h 5h |"
+               "5e 1'e 2'e 3'e 4'q 3'q | 2'q 1'q 7q 5q | 6q 1'q 7q 2'q | 1'w |"
+               "3'q. 2'e 1'q 6q | 2'q. 1'e 7q 5q | 1'q 7q 6q 5q | 3q 5q 7q 5q |"
+               "6q 1'q 3'q 2'q | 2'q 1'q 7q 6q | 1'h 5h | 2q 5,q 7,q 2q",
+               90, 100, 56),
+          pattern(Voice::Chords, NYLON_GUITAR, 1, 52, "0 3 2 3 1 3 2 3", 0.5, 62, 90, 42),
+          pattern(Voice::Bass, ACOUSTIC_BASS, 2, 36, "0 . . 1 0 . 1 .", 0.5, 80, 90, 64, 0.8),
+          drums({{SHAKER, "o.o.o.o.o.o.o.o."}, {KICK, "x.......x......."}}, 50, 65)},
+         45, {}});
+
+
+    // 3, café こもれび: an accordion waltz.
+    add({"3", 138, 3, 10, false,
+         "1|1|5|5|5|5|1|1|1|1|4|4|1|5|1|1|4|4|1|1|2|5|1|5",
+         {lead(ACCORDION, 0, 70,
+               "3h 4q | 5h 3q | 2h 3q | 4h 2q | 7,h 1q | 2h 4q | 3h 2q | 1h. |"
+               "3h 4q | 5h 1'q | 6h 1'q | 6h 4q | 5q 3q 1q | 2h 7,q | 1h. | 1h rq |"
+               "4h 6q | 1'h 6q | 5h 3q | 1'h. | 2'h 1'q | 7h 5q | 6h 5q | 4h 2q",
+               86, 100),
+          pattern(Voice::Bass, ACOUSTIC_BASS, 1, 34, "0 - . . 1 .", 0.5, 84, 90, 64, 0.8),
+          pattern(Voice::Chords, PIANO, 2, 53, ". . 123 . 123 .", 0.5, 60, 82, 46, 0.6),
+          from(lead(CLARINET, 3, 58,
+                    "1'h. | 6h. | 5h. | 3h. | 4h. | 5h. | 3h. | 2h.",
+                    60, 75, 84),
+               16, 28)},
+         45, {}});
+
+
+    // 4, a quiet night: celesta and harp in three.
+    add({"4", 76, 3, 3, false,
+         "1|6|4|5|1|3|4|5|6|3|4|1|2|5|1|5",
+         {lead(CELESTA, 0, 75,
+               "5h 3q | 1'h 6q | 6q 5q 4q | 5h. | 3q 5q 1'q | 7h 5q | 6q 1'q 6q | 5h 2q |"
+               "3'h 2'q | 2'q 1'q 7q | 1'h 6q | 5h. | 4q 6q 4q | 2q 5q 7q | 1'h. | 2'h 7q",
+               84, 105),
+          pattern(Voice::Chords, HARP, 1, 51, "0 2 4 3 2 1", 0.5, 60, 90, 48),
+          pattern(Voice::Chords, WARM_PAD, 2, 55, "012 - - - - -", 0.5, 50, 70, 80),
+          pattern(Voice::Bass, CONTRABASS, 3, 39, "0 - - - - -", 0.5, 60, 80, 64)},
+         70, {}});
+
+
+    // 5, lively fun: xylophone and pizzicato, a bouncy step.
     const std::string comic =
         "1e 3e 5e 3e 1'q 5q | 6e 5e 4e 3e 2q 1q | 4e 6e 1'e 6e 4q re 4e | 5e 4e 3e 2e 5,q rq |"
         "1e 3e 5e 3e 1'q 5q | 6e 1'e 3'e 1'e 6q 5q | 6,e 1e 2e 4e 6q 4q | 5q 7,q 2q rq |";
-    add({"3", 132, 4, 7, false,
+    add({"5", 132, 4, 7, false,
          "1|1|4|5|1|6|2|5|1|1|4|5|1|6|2|5",
          {lead(XYLOPHONE, 0, 67, comic + comic, 96, 100),
           from(lead(CLARINET, 4, 55, comic, 70, 80, 90), 8),
@@ -450,20 +488,9 @@ std::map<std::string, Piece> pieces() {
           drums({{KICK, "x.......x......."}, {SNARE, "....o.......o..."}, {HAT, "o.o.o.o.o.o.o.o."}}, 58, 70)},
          40, {}});
 
-    // Sorrow: piano alone over soft strings.
-    add({"4", 68, 4, 9, true,
-         "1|6|4|5^|1|4|2|5^|6|3|4|5^",
-         {lead(PIANO, 0, 69,
-               "5q. 3e 1q 3q | 4h 3q 1q | 2q. 3e 4q 6q | 5h 4q 7#,q | 1'h 7q 6q | 6q. 5e 4q 2q |"
-               "2q 4q 3q 2q | 7#,w | 6q 1'q 6q 5q | 5q 3q 5h | 4q 6q 5q 4q | 3q 2q 7#,h",
-               84, 110),
-          pattern(Voice::Chords, PIANO, 1, 45, "0 2 3 4 3 2 3 2", 0.5, 52, 85, 54),
-          pattern(Voice::Chords, SLOW_STRINGS, 2, 52, "123 - - - - - - -", 0.5, 50, 75, 80),
-          pattern(Voice::Bass, CELLO, 3, 33, "0 - - - - - - -", 0.5, 66, 85, 64)},
-         60, {}});
 
-    // Battle: brass over driving strings and drums.
-    add({"5", 152, 4, 2, true,
+    // 6, battle: brass over driving strings and drums.
+    add({"6", 152, 4, 2, true,
          "1|1|6|7|1|1|6|5^|4|4|1|1|6|7|5^|5^",
          {lead(BRASS, 0, 62,
                "1q. 1e 5q 1'q | 3'q 2'e 1'e 5h | 6q. 6e 1'q 3'q | 2'h 1'q 7q |"
@@ -477,20 +504,87 @@ std::map<std::string, Piece> pieces() {
           drums({{KICK, "x...x.x.x...x..."}, {SNARE, "....x.......x..o"}, {HAT, "o.o.o.o.o.o.o.o."}}, 80, 90)},
          35, {0, 8}});
 
-    // Night: celesta and harp in three.
-    add({"6", 76, 3, 3, false,
-         "1|6|4|5|1|3|4|5|6|3|4|1|2|5|1|5",
-         {lead(CELESTA, 0, 75,
-               "5h 3q | 1'h 6q | 6q 5q 4q | 5h. | 3q 5q 1'q | 7h 5q | 6q 1'q 6q | 5h 2q |"
-               "3'h 2'q | 2'q 1'q 7q | 1'h 6q | 5h. | 4q 6q 4q | 2q 5q 7q | 1'h. | 2'h 7q",
-               84, 105),
-          pattern(Voice::Chords, HARP, 1, 51, "0 2 4 3 2 1", 0.5, 60, 90, 48),
-          pattern(Voice::Chords, WARM_PAD, 2, 55, "012 - - - - -", 0.5, 50, 70, 80),
-          pattern(Voice::Bass, CONTRABASS, 3, 39, "0 - - - - -", 0.5, 60, 80, 64)},
-         70, {}});
 
-    // Festive: bells, flute and a tambourine.
-    add({"7", 126, 4, 5, false,
+    // 7, a sad night: piano alone over soft strings.
+    add({"7", 68, 4, 9, true,
+         "1|6|4|5^|1|4|2|5^|6|3|4|5^",
+         {lead(PIANO, 0, 69,
+               "5q. 3e 1q 3q | 4h 3q 1q | 2q. 3e 4q 6q | 5h 4q 7#,q | 1'h 7q 6q | 6q. 5e 4q 2q |"
+               "2q 4q 3q 2q | 7#,w | 6q 1'q 6q 5q | 5q 3q 5h | 4q 6q 5q 4q | 3q 2q 7#,h",
+               84, 110),
+          pattern(Voice::Chords, PIANO, 1, 45, "0 2 3 4 3 2 3 2", 0.5, 52, 85, 54),
+          pattern(Voice::Chords, SLOW_STRINGS, 2, 52, "123 - - - - - - -", 0.5, 50, 75, 80),
+          pattern(Voice::Bass, CELLO, 3, 33, "0 - - - - - - -", 0.5, 66, 85, 64)},
+         60, {}});
+
+
+    // 8, a gentle evening: a violin line over piano and strings.
+    add({"8", 76, 4, 2, false,
+         "1|5|6|3|4|1|4|5|1|5|6|4:2 5:2",
+         {lead(VIOLIN, 0, 62,
+               "3'h 2'h | 1'h 7h | 6h 5h | 6h 7h | 1'q 7q 6q 5q | 4q 3q 2q 3q | 4q 6q 5q 4q |"
+               "3q 2q 1q 7,q | 1'q. 2'e 3'q 5'q | 5'h 3'q 2'q | 4'q 3'q 2'q 6q | 1'q 7q 7h",
+               84, 105, 58),
+          pattern(Voice::Chords, PIANO, 1, 50, "0 2 3 4 5 4 3 2", 0.5, 56, 85, 46),
+          pattern(Voice::Chords, STRINGS, 2, 54, "012 - - - - - - -", 0.5, 52, 72, 84),
+          pattern(Voice::Bass, CELLO, 3, 38, "0 - - - 1 - - -", 0.5, 66, 85, 64)},
+         65, {}});
+
+
+    // 9, walking the town: clarinet over a nylon guitar.
+    add({"9", 88, 4, 5, false,
+         "1|6|2|5|1|6|4|5|3|6|2|5",
+         {lead(CLARINET, 0, 65,
+               "3h 2q 1q | 6,h. 1q | 2q 3q 4q 6q | 5w | 3h 5q 3q | 1h. 6,q | 4q 3q 2q 1q | 2h 5,h |"
+               "3q. 4e 5h | 6h 5q 4q | 4h 2q 4q | 3h 2h",
+               88, 100),
+          pattern(Voice::Chords, NYLON_GUITAR, 1, 52, "0 2 3 4 5 4 3 2", 0.5, 66, 95, 44),
+          pattern(Voice::Bass, ACOUSTIC_BASS, 2, 36, "0 - - - 1 - - -", 0.5, 80, 90, 64)},
+         55, {}});
+
+
+    // 10, the winter sea: a flute over rolling harp, wide and slow, in three.
+    add({"10", 72, 3, 2, false,
+         "1|4|6|5|1|4|2|5|6|3|4|1|2|4|5|5",
+         {lead(FLUTE, 0, 62,
+               "3h 5q | 6h. | 1'q 7q 6q | 5h. | 3h 5q | 6q 1'q 2'q | 2'h 6q | 5h. |"
+               "3'h 2'q | 7h 5q | 6q 1'q 6q | 5h. | 4q 6q 2'q | 1'h 6q | 7h 2'q | 5h.",
+               84, 105),
+          pattern(Voice::Chords, HARP, 1, 50, "0 2 4 5 4 2", 0.5, 60, 90, 46),
+          pattern(Voice::Chords, SLOW_STRINGS, 2, 54, "012 - - - - -", 0.5, 50, 72, 82),
+          pattern(Voice::Bass, CELLO, 3, 38, "0 - - 1 - -", 0.5, 62, 85, 64),
+          from(pattern(Voice::Chords, VIBRAPHONE, 4, 69, "0 . . 2 . .", 0.5, 48, 70, 96), 8)},
+         80, {}});
+
+    // 11, unrest and wind: an ocarina over harp, trembling strings and a distant choir.
+    add({"11", 84, 4, 4, true,
+         "1|6|7|1|4|5|6|5^|1|3|4|5^",
+         {lead(OCARINA, 0, 64,
+               "1q 2e 3e 5h | 6q 5e 3e 5h | 4q 3e 2e 4h | 3w | 1'q 7e 6e 5q 4q | 2'h 1'q 7q |"
+               "6q. 5e 6q 1'q | 7#h 2'h | 1'h 5h | 3'q 2'e 1'e 7h | 6q 1'q 6q 4q | 5h 7#h",
+               86, 100),
+          pattern(Voice::Chords, HARP, 1, 40, "0 1 2 3 4 3 2 1", 0.5, 58, 90, 44),
+          pattern(Voice::Chords, CHOIR, 2, 52, "012 - - - - - - -", 0.5, 50, 72, 84),
+          pattern(Voice::Bass, CONTRABASS, 3, 28, "0 - - - 1 - - -", 0.5, 62, 80, 64),
+          pattern(Voice::Chords, TREMOLO_STRINGS, 5, 45, "12 - - - 12 - - -", 0.5, 46, 70, 30)},
+         75, {}});
+
+
+    // 12, the train home at dusk: an electric piano over a soft clatter of wheels.
+    add({"12", 92, 4, 5, false,
+         "1|3|4|5|6|3|2:2 5:2|1|4|5|3|6|2|5|4|5",
+         {lead(ELECTRIC_PIANO, 0, 65,
+               "3q. 2e 1q 5,q | 5h. 3q | 4q. 5e 6q 1'q | 7h 5h | 6q. 5e 6q 1'q | 7q 5q 3h | 4q 6q 5q 7,q | 1h. rq |"
+               "6q. 5e 4q 6q | 5q 7q 2'h | 3'q. 2'e 7q 5q | 1'h 6h | 2'q 1'q 6q 4q | 5h 2h | 4q 6q 1'q 6q | 7h 5h",
+               84, 105),
+          pattern(Voice::Chords, VIBRAPHONE, 1, 57, "0 2 3 2 0 2 3 2", 0.5, 48, 75, 44),
+          pattern(Voice::Chords, SLOW_STRINGS, 2, 53, "012 - - - - - - -", 0.5, 46, 70, 84),
+          pattern(Voice::Bass, FINGER_BASS, 3, 29, "0 - - 1 0 - 1 -", 0.5, 76, 88, 64, 0.85),
+          drums({{WOOD_LOW, "x..o....x..o...."}, {HAT, "..o...o...o...o."}}, 40, 62)},
+         60, {}});
+
+    // 13, Christmas Eve: bells, flute and a tambourine.
+    add({"13", 126, 4, 5, false,
          "1|1|4|1|1|6|2|5|1|1|4|4|1|5|1|5",
          {lead(FLUTE, 0, 65,
                "5q 3e 5e 1'q 5q | 6q 5e 4e 3h | 4q 6e 4e 2q 4q | 3q 2e 3e 1h |"
@@ -510,89 +604,8 @@ std::map<std::string, Piece> pieces() {
                 75)},
          55, {8}});
 
-    // Mystery: an ocarina over harp and a distant choir.
-    add({"8", 84, 4, 4, true,
-         "1|6|7|1|4|5|6|5^|1|3|4|5^",
-         {lead(OCARINA, 0, 64,
-               "1q 2e 3e 5h | 6q 5e 3e 5h | 4q 3e 2e 4h | 3w | 1'q 7e 6e 5q 4q | 2'h 1'q 7q |"
-               "6q. 5e 6q 1'q | 7#h 2'h | 1'h 5h | 3'q 2'e 1'e 7h | 6q 1'q 6q 4q | 5h 7#h",
-               86, 100),
-          pattern(Voice::Chords, HARP, 1, 40, "0 1 2 3 4 3 2 1", 0.5, 58, 90, 44),
-          pattern(Voice::Chords, CHOIR, 2, 52, "012 - - - - - - -", 0.5, 50, 72, 84),
-          pattern(Voice::Bass, CONTRABASS, 3, 28, "0 - - - 1 - - -", 0.5, 62, 80, 64)},
-         75, {}});
 
-    // Romance: a violin line over piano and strings.
-    add({"9", 76, 4, 2, false,
-         "1|5|6|3|4|1|4|5|1|5|6|4:2 5:2",
-         {lead(VIOLIN, 0, 62,
-               "3'h 2'h | 1'h 7h | 6h 5h | 6h 7h | 1'q 7q 6q 5q | 4q 3q 2q 3q | 4q 6q 5q 4q |"
-               "3q 2q 1q 7,q | 1'q. 2'e 3'q 5'q | 5'h 3'q 2'q | 4'q 3'q 2'q 6q | 1'q 7q 7h",
-               84, 105, 58),
-          pattern(Voice::Chords, PIANO, 1, 50, "0 2 3 4 5 4 3 2", 0.5, 56, 85, 46),
-          pattern(Voice::Chords, STRINGS, 2, 54, "012 - - - - - - -", 0.5, 52, 72, 84),
-          pattern(Voice::Bass, CELLO, 3, 38, "0 - - - 1 - - -", 0.5, 66, 85, 64)},
-         65, {}});
-
-    // Morning: flute and guitar, a light step to school.
-    add({"10", 108, 4, 7, false,
-         "1|3|4|5|1|3|4:2 5:2|1|4|5|3|6|2|5|1|5",
-         {lead(FLUTE, 0, 67,
-               "5e 1'e 2'e 3'e 2'q 1'q | 7q 5q 3q 5q | 6e 1'e 2'e 3'e 2'q 1'q | 7h 5h |"
-               "5e 1'e 2'e 3'e 4'q 3'q | 2'q 1'q 7q 5q | 6q 1'q 7q 2'q | 1'w |"
-               "3'q. 2'e 1'q 6q | 2'q. 1'e 7q 5q | 1'q 7q 6q 5q | 3q 5q 7q 5q |"
-               "6q 1'q 3'q 2'q | 2'q 1'q 7q 6q | 1'h 5h | 2q 5,q 7,q 2q",
-               90, 100, 56),
-          pattern(Voice::Chords, NYLON_GUITAR, 1, 52, "0 3 2 3 1 3 2 3", 0.5, 62, 90, 42),
-          pattern(Voice::Bass, ACOUSTIC_BASS, 2, 36, "0 . . 1 0 . 1 .", 0.5, 80, 90, 64, 0.8),
-          drums({{SHAKER, "o.o.o.o.o.o.o.o."}, {KICK, "x.......x......."}}, 50, 65)},
-         45, {}});
-
-    // Winter sadness: piano with a cello answer.
-    add({"11", 66, 4, 2, true,
-         "1|4|7|3|6|2|5^|5^|1|4|6|5^",
-         {lead(PIANO, 0, 62,
-               "5q. 4e 3q 1q | 4q. 3e 2q 6,q | 2q 3q 7,h | 3h. 5q | 6q 5q 4q 3q | 2h 4q 6q |"
-               "5h 7#q 2'q | 1'h 7#h | 1'q. 7e 6q 5q | 6q. 5e 4h | 3q 4q 6q 5q | 5h 7#,h",
-               82, 110),
-          from(lead(CELLO, 4, 50, "1h 7,h | 6,h 5,h | 6,h 7,h | 7#,w", 66, 85, 90), 8),
-          pattern(Voice::Chords, SLOW_STRINGS, 1, 50, "123 - - - - - - -", 0.5, 48, 72, 40),
-          pattern(Voice::Chords, PIANO, 2, 38, "0 . 3 . 4 . 3 .", 0.5, 48, 80, 58),
-          pattern(Voice::Bass, CONTRABASS, 3, 26, "0 - - - - - - -", 0.5, 60, 80, 64)},
-         65, {}});
-
-    // Fierce battle: brass, string ostinato, timpani and full drums.
-    add({"12", 164, 4, 0, true,
-         "1|1|6|6|4|4|5^7|5^7|1|7|6|5^|4|5^|1|1|6|7|5^|5^",
-         {lead(BRASS, 0, 60,
-               "1q 1e 1e 5q 3q | 4q 3q 2q 7#,q | 1q 1e 1e 6q 5q | 6q 1'q 3'h | 4'q 3'e 2'e 1'q 6q |"
-               "4q 6q 1'h | 7#q 2'q 5'q 4'q | 2'h 7#h | 5'q. 4'e 3'q 1'q | 2'q. 1'e 7q 5q |"
-               "1'q. 7e 6q 3q | 2q 5q 7#q 2'q | 3'q. 2'e 1'q 6q | 7#q 1'q 2'q 4'q | 3'h. 2'e 1'e |"
-               "1'h rh | 6q 5q 6q 1'q | 7q 6q 7q 2'q | 2'q 7#q 2'q 4'q | 7#h 5h",
-               102, 110),
-          pattern(Voice::Chords, STRINGS, 1, 48, "0 3 0 3 0 2 0 1", 0.5, 82, 92, 40, 0.5),
-          pattern(Voice::Bass, SYNTH_BASS, 2, 24, "0 0 2 0 0 2 0 1", 0.5, 96, 95, 64, 0.55),
-          pattern(Voice::Bass, TIMPANI, 3, 36, "0 . . 0 . . 0 .", 0.5, 96, 85, 90, 0.9),
-          drums({{KICK, "x.x...x.x.x...x."}, {SNARE, "....x.......x.xo"}, {HAT, "o.o.o.o.o.o.o.o."}}, 84, 92)},
-         35, {0, 8, 16}});
-
-    // Home: an accordion waltz.
-    add({"13", 138, 3, 10, false,
-         "1|1|5|5|5|5|1|1|1|1|4|4|1|5|1|1|4|4|1|1|2|5|1|5",
-         {lead(ACCORDION, 0, 70,
-               "3h 4q | 5h 3q | 2h 3q | 4h 2q | 7,h 1q | 2h 4q | 3h 2q | 1h. |"
-               "3h 4q | 5h 1'q | 6h 1'q | 6h 4q | 5q 3q 1q | 2h 7,q | 1h. | 1h rq |"
-               "4h 6q | 1'h 6q | 5h 3q | 1'h. | 2'h 1'q | 7h 5q | 6h 5q | 4h 2q",
-               86, 100),
-          pattern(Voice::Bass, ACOUSTIC_BASS, 1, 34, "0 - . . 1 .", 0.5, 84, 90, 64, 0.8),
-          pattern(Voice::Chords, PIANO, 2, 53, ". . 123 . 123 .", 0.5, 60, 82, 46, 0.6),
-          from(lead(CLARINET, 3, 58,
-                    "1'h. | 6h. | 5h. | 3h. | 4h. | 5h. | 3h. | 2h.",
-                    60, 75, 84),
-               16, 28)},
-         45, {}});
-
-    // The heart of the story: strings rising over piano.
+    // 14, farewell: strings rising over piano.
     add({"14", 80, 4, 0, false,
          "1|5|6|3|4|1|2|5|6|4|1|5|4|5|1|5",
          {lead(STRINGS, 0, 60,
@@ -605,6 +618,7 @@ std::map<std::string, Piece> pieces() {
           pattern(Voice::Chords, SLOW_STRINGS, 2, 55, "123 - - - - - - -", 0.5, 50, 70, 80),
           pattern(Voice::Bass, CONTRABASS, 3, 28, "0 - - - 2 - - -", 0.5, 66, 85, 64)},
          65, {}});
+
 
     // Staff roll: the main colours once more, gently.
     add({"ending", 96, 4, 7, false,
@@ -625,6 +639,7 @@ std::map<std::string, Piece> pieces() {
           pattern(Voice::Bass, ACOUSTIC_BASS, 3, 31, "0 - - - 1 - - -", 0.5, 74, 85, 64)},
          60, {}});
 
+
     // Epilogue: a music box.
     add({"end2", 84, 3, 0, false,
          "1|4|1|5|1|4|5|1|6|3|4|1|2|5|1|1|4|1|5|5",
@@ -638,9 +653,9 @@ std::map<std::string, Piece> pieces() {
          70, {}});
 
     // Evens out loudness between pieces (measured through a General MIDI synth).
-    const std::pair<const char*, double> levels[] = {{"2", 1.08}, {"3", 1.22}, {"4", 1.22}, {"6", 1.2},  {"7", 1.08},
-                                                     {"8", 1.05}, {"10", 1.1}, {"11", 1.22}, {"12", 0.93}, {"13", 1.12},
-                                                     {"14", 0.8}, {"end2", 1.2}};
+    const std::pair<const char*, double> levels[] = {{"2", 1.1},  {"3", 1.12}, {"4", 1.2},   {"5", 1.22},     {"7", 1.22},
+                                                     {"9", 1.08}, {"10", 1.07}, {"11", 0.98}, {"12", 1.1},     {"13", 1.08},
+                                                     {"14", 1.04}, {"end2", 1.2}, {"ending", 1.2}};
     for (const auto& [name, level] : levels) m.at(name).level = level;
     return m;
 }

@@ -91,26 +91,39 @@ Sound impact(double dur, double f0, double f1, double crack, uint64_t seed) {
     return finish(b, 0.8);
 }
 
-// Erase (and the story's "Bang2"): a sharp crash.
+// Erase, and the story's big hit ("Bang2"): a sharp crash.
 Sound s_bang2() { return impact(0.6, 320, 60, 1.4, 21); }
-Sound s_bang() { return impact(0.4, 180, 45, 0.9, 22); }
 
-// A large blast: rumbling noise whose brightness dies away.
+// A snowball lands, or someone stumbles: a soft thump in a puff of snow.
+Sound s_bang() {
+    const double dur = 0.4;
+    Buffer b(kRate, dur);
+    Phase ph;
+    b.add(0, dur, 1, [&](double t) {
+        return std::sin(kTau * ph.step(55 + 90 * std::exp(-t / 0.04), kRate)) * env_ad(t, 0.002, 0.08);
+    });
+    Noise n(22);
+    OnePole lp;
+    b.add(0, dur, 0.9, [&](double t) { return lp.lowpass(n.next(), 500 + 2500 * std::exp(-t / 0.03), kRate) * env_ad(t, 0.001, 0.07); });
+    return finish(b, 0.8);
+}
+
+// A gust of wind: a swell of noise whose pitch swirls up and down.
 Sound s_bangl() {
     const double dur = 1.6;
     Buffer b(kRate, dur);
     Noise n(31);
-    OnePole lp1, lp2;
+    Biquad bp;
     b.add(0, dur, 1, [&](double t) {
-        double cutoff = 150 + 3500 * std::exp(-t / 0.18);
-        double x = lp2.lowpass(lp1.lowpass(n.next(), cutoff, kRate), cutoff, kRate);
-        return x * env_ad(t, 0.004, 0.45);
+        double gust = std::sin(3.14159265 * t / dur);
+        double swirl = 0.5 + 0.5 * std::sin(kTau * 2.1 * t + 1.4 * std::sin(kTau * 0.6 * t));
+        bp.bandpass(320 + 1100 * gust * (0.55 + 0.45 * swirl), 1.8, kRate);
+        return bp.run(n.next()) * gust * gust * (0.65 + 0.35 * swirl);
     });
-    Phase ph;
-    b.add(0, dur, 0.5, [&](double t) {
-        return std::sin(kTau * ph.step(38 + 50 * std::exp(-t / 0.1), kRate)) * env_ad(t, 0.003, 0.35);
-    });
-    return finish(b, 0.85);
+    Noise n2(32);
+    OnePole lp;
+    b.add(0, dur, 0.35, [&](double t) { return lp.lowpass(n2.next(), 160, kRate) * std::sin(3.14159265 * t / dur); });
+    return finish(b, 0.8);
 }
 
 // Rustling: short bursts of band-passed noise.
@@ -129,23 +142,26 @@ Sound s_gasagasa() {
     return finish(b, 0.6);
 }
 
-// Flames: a rising rush of noise with crackles.
+// A stove burning: a low, steady roar that flickers, and now and then a tick of the metal.
 Sound s_moe() {
-    const double dur = 1.3;
+    const double dur = 1.5;
     Buffer b(kRate, dur);
     Noise n(51);
-    Biquad bp;
+    OnePole lp1, lp2;
     b.add(0, dur, 1, [&](double t) {
-        bp.bandpass(400 + 1400 * t / dur, 0.8, kRate);
-        return bp.run(n.next()) * env_ahr(t, 0.35, dur, 0.5);
+        double flicker = 0.8 + 0.2 * std::sin(kTau * 3.3 * t) * std::sin(kTau * 1.1 * t + 0.5);
+        double x = lp2.lowpass(lp1.lowpass(n.next(), 700, kRate), 500, kRate);
+        return x * flicker * env_ahr(t, 0.3, dur, 0.45);
     });
     Rng r(52);
-    for (int i = 0; i < 24; ++i) {
-        double start = r.range(0.1, dur - 0.05);
+    for (int i = 0; i < 7; ++i) {
+        double start = r.range(0.2, dur - 0.3);
         Noise c(200 + uint64_t(i));
-        b.add(start, 0.012, r.range(0.3, 0.8), [&](double t) { return c.next() * (1 - t / 0.012); });
+        Biquad bp;
+        bp.bandpass(r.range(1800, 3000), 2.0, kRate);
+        b.add(start, 0.02, r.range(0.4, 0.8), [&](double t) { return bp.run(c.next()) * (1 - t / 0.02); });
     }
-    return finish(b, 0.7);
+    return finish(b, 0.6);
 }
 
 // A monster appears: a low growl that bends down.
@@ -184,22 +200,23 @@ Sound waves(double dur, double rise, uint64_t seed) {
 Sound s_nami() { return waves(3.0, 1.1, 71); }
 Sound s_nami1() { return waves(2.0, 0.6, 72); }
 
-// A light plucked "pen": a short string pluck (Karplus-Strong).
+// Something small taps on the window glass, twice: "pen, pen".
 Sound s_pen() {
-    const double dur = 0.3;
+    const double dur = 0.36;
     Buffer b(kRate, dur);
-    const int period = kRate / 880;
-    std::vector<double> line(static_cast<size_t>(period));
-    Noise n(81);
-    for (double& v : line) v = n.next();
-    size_t i = 0;
-    b.add(0, dur, 1, [&](double) {
-        size_t j = (i + 1) % line.size();
-        double v = line[i];
-        line[i] = 0.5 * (line[i] + line[j]) * 0.985;
-        i = j;
-        return v;
-    });
+    static const double partial[] = {1900, 3050, 4600};
+    for (int k = 0; k < 2; ++k) {
+        double at = k * 0.17, gain = k ? 0.8 : 1.0;
+        b.add(at, 0.15, gain, [](double t) {
+            double v = 0;
+            for (int i = 0; i < 3; ++i) v += std::sin(kTau * partial[i] * t) * std::exp(-t / (0.018 - i * 0.004)) / (1 + i);
+            return v * std::min(1.0, t / 0.0005);
+        });
+        Noise n(81 + uint64_t(k));
+        Biquad hp;
+        hp.highpass(2500, 0.7, kRate);
+        b.add(at, 0.01, gain * 0.6, [&](double t) { return hp.run(n.next()) * (1 - t / 0.01); });
+    }
     return finish(b, 0.6);
 }
 

@@ -2,6 +2,7 @@
 // file, and that the generator gives the same bytes every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +175,114 @@ TEST_F(Folder, BackgroundsAreDistinctScenesNotFlatFills) {
     }
 }
 
+namespace {
+
+// Mean brightness of a band of rows.
+double mean_luma(const rt::Image& img, int y0, int y1) {
+    long sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.w; ++x) sum += luma(img.at(x, y));
+    return double(sum) / (double(y1 - y0) * img.w);
+}
+
+}  // namespace
+
+TEST_F(Folder, ScenesAreLitForTheirTimeOfDay) {
+    // The same places by day and at dusk or night: the sky (or the room) must darken.
+    const std::pair<int, int> same_place[] = {{4, 18}, {7, 24}, {9, 10}, {21, 22}, {28, 0}};
+    for (auto [day, night] : same_place) {
+        rt::Image d = picture("back" + std::to_string(day) + ".bmp"), n = picture("back" + std::to_string(night) + ".bmp");
+        EXPECT_GT(mean_luma(d, 0, 120), mean_luma(n, 0, 120) + 60) << "back" << day << " against back" << night;
+    }
+    // Night skies are dark; the snowy days, the white forest and the dream are bright.
+    for (int k : {0, 10, 22, 24, 25}) EXPECT_LT(mean_luma(picture("back" + std::to_string(k) + ".bmp"), 0, 120), 80) << "back" << k;
+    for (int k : {3, 4, 6, 7, 11, 12, 13, 19, 21, 27, 28}) EXPECT_GT(mean_luma(picture("back" + std::to_string(k) + ".bmp"), 0, 350), 160) << "back" << k;
+    EXPECT_GT(mean_luma(picture("back27.bmp"), 0, 350), 220) << "the dream world is white";
+    // The tree is looked up at by day.
+    EXPECT_GT(mean_luma(picture("srback2.bmp"), 0, 200), 120);
+}
+
+TEST_F(Folder, MilkHasLongWhiteEarsAndRedEyes) {
+    struct Want {
+        const char* pic;
+        const char* mask;
+        bool ears;
+        int eye_row;  // centre of the eyes, 0 where they are shut
+        bool red_eyes;
+    };
+    // みるく stands lower than あゆき, whose eyes are blue.
+    const Want table[] = {{"usagi", "usagim", true, 128, true},   {"usagi2", "usagi2m", true, 0, false},
+                          {"ayuki", "ayukim", false, 106, false}, {"ayuki4", "ayuki2m", false, 106, false},
+                          {"ayuki6", "ayuki2m", false, 106, false}};
+    for (const auto& t : table) {
+        rt::Image pic = picture(std::string(t.pic) + ".bmp"), mask = picture(std::string(t.mask) + ".bmp");
+        // Above the head: rows 0..30 hold ears or nothing at all.
+        size_t figure = 0, white = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (mask.at(x, y) != 0) continue;
+                ++figure;
+                uint32_t p = pic.at(x, y);
+                white += std::min({(p >> 16) & 255, (p >> 8) & 255, p & 255}) > 180;
+            }
+        if (t.ears) {
+            EXPECT_GT(figure, 400u) << t.pic;
+            EXPECT_GT(white, figure / 2) << t.pic << ": the ears are white";
+        } else {
+            EXPECT_EQ(figure, 0u) << t.pic;
+        }
+        if (!t.eye_row) continue;
+        size_t red = 0, blue = 0;
+        for (int y = t.eye_row - 10; y < t.eye_row + 8; ++y)
+            for (int x = 70; x < 130; ++x) {
+                uint32_t p = pic.at(x, y);
+                int r = int((p >> 16) & 255), g = int((p >> 8) & 255), b = int(p & 255);
+                red += r > 150 && r > g + 90 && r > b + 70;
+                blue += b > r + 50;
+            }
+        if (t.red_eyes) {
+            EXPECT_GT(red, 60u) << t.pic;
+        } else {
+            EXPECT_LT(red, 10u) << t.pic;
+            EXPECT_GT(blue, 60u) << t.pic;
+        }
+    }
+}
+
+TEST_F(Folder, AyukisExpressionsChangeOnlyHerFaceAndHerBestClothesChangeTheRest) {
+    rt::Image plain = picture("ayuki.bmp");
+    auto in_face = [](int x, int y) { return x >= 60 && x < 140 && y >= 80 && y < 140; };
+    std::set<std::vector<uint32_t>> faces;
+    for (const char* n : {"ayuki.bmp", "ayuki2.bmp", "ayuki3.bmp", "ayuki4.bmp", "ayuki5.bmp"}) {
+        rt::Image img = picture(n);
+        size_t outside = 0;
+        std::vector<uint32_t> face;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (in_face(x, y)) face.push_back(img.at(x, y));
+                else outside += img.at(x, y) != plain.at(x, y);
+            }
+        EXPECT_EQ(outside, 0u) << n << " moves more than the face";
+        faces.insert(face);
+    }
+    EXPECT_EQ(faces.size(), 5u) << "every expression has its own face";
+
+    // Dressed up: another coat and a hat, on the same figure.
+    rt::Image dressed = picture("ayuki6.bmp");
+    auto changed = [&](int y0, int y1) {
+        size_t n = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (plain.at(x, y) == 0 || in_face(x, y)) continue;
+                ++all;
+                n += dressed.at(x, y) != plain.at(x, y);
+            }
+        return double(n) / double(all);
+    };
+    EXPECT_GT(changed(160, 320), 0.6) << "the coat";
+    EXPECT_GT(changed(36, 64), 0.6) << "the hat";
+}
+
 TEST_F(Folder, MonstersStandOnADarkGround) {
     for (int k = 0; k <= 5; ++k) {
         rt::Image img = picture("monster" + std::to_string(k) + ".bmp");
@@ -311,6 +420,7 @@ struct Midi {
     int hanging_notes = 0;         // note-ons without a note-off before the end
     std::set<int> programs;
     int notes = 0;
+    double bpm = 120;  // the first tempo
 };
 
 uint32_t be32(const Bytes& b, size_t o) { return uint32_t(b[o]) << 24 | uint32_t(b[o + 1]) << 16 | uint32_t(b[o + 2]) << 8 | b[o + 3]; }
@@ -389,6 +499,7 @@ std::optional<Midi> parse_midi(const Bytes& b) {
     }
     us += double(m.end_tick - at) * cur / m.division;
     m.seconds = us / 1e6;
+    if (!tempo.empty()) m.bpm = 60e6 / tempo.begin()->second;
     return m;
 }
 
@@ -418,6 +529,24 @@ TEST_F(Folder, MusicIsLoopableFormatOneMidiOfHalfAMinuteOrSo) {
         EXPECT_GT(m->notes, 60) << n;
     }
     EXPECT_EQ(distinct.size(), names.size());
+}
+
+TEST_F(Folder, MusicTempoSuitsTheMoodOfItsScenes) {
+    struct Want {
+        const char* name;
+        double lo, hi;
+    };
+    const Want table[] = {{"6", 145, 200},  // battle
+                          {"5", 120, 144},  // lively fun
+                          {"2", 96, 130},   // mornings
+                          {"4", 50, 84},    {"7", 50, 84},  {"10", 50, 84}, {"14", 50, 84},  // quiet and sad nights, the sea, farewell
+                          {"3", 120, 160}};  // the café's waltz
+    for (const auto& t : table) {
+        auto m = parse_midi(read_all(*dir_ / (std::string(t.name) + ".mid")));
+        ASSERT_TRUE(m) << t.name;
+        EXPECT_GE(m->bpm, t.lo) << t.name;
+        EXPECT_LE(m->bpm, t.hi) << t.name;
+    }
 }
 
 // ---- the save file and the generator's runs -------------------------------------
