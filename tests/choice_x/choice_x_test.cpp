@@ -11,18 +11,9 @@
 
 #include "backend/sdl/sdl_backend.h"
 #include "support/fixture.h"
-#include "xwindow/xvfb.h"
+#include "xwindow/main_window_x.h"
 
 namespace {
-
-[[maybe_unused]] const bool kWatched = [] {
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(120));
-        std::fprintf(stderr, "real-window choice test took longer than 120 s: stopped\n");
-        _exit(3);
-    }).detach();
-    return true;
-}();
 
 bool xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> a{"xdotool"};
@@ -40,50 +31,14 @@ int red_pixels(const rt::Image& img) {
     return n;
 }
 
-class RealChoice : public ::testing::Test {
+class RealChoice : public xtest::MainWindowOnScreen<> {
 protected:
     void SetUp() override {
-        auto& x = xtest::XServer::instance();
-        if (!x.ok()) GTEST_SKIP() << x.why_not();
         if (xtest::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        screen_ = std::make_unique<xtest::ScreenReader>();
-        ASSERT_NE(screen_->display(), nullptr);
-        testing_support::make_kiv(scratch_.path() / "kiv");
-        for (int slot = 0; slot < 13; ++slot)
-            testing_support::write_chapter(
-                scratch_.path() / "scenario", slot,
-                slot == 0 ? std::vector<std::string>{"＿＿＿せんたくＳ", "　ひだり", "　みぎ", "", "　ひだり",
-                                                     "first branch", "＿＿＿せんたく１おわり", "　みぎ",
-                                                     "second branch", "＿＿＿せんたくおわり", "after"}
-                          : std::vector<std::string>{});
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        backend_ = std::make_unique<rt::SdlBackend>();
-        app_ = std::make_unique<rt::App>(*backend_);
-        module_.fastpc = 1;
-        main_ = &app_->create_form<player::Frmmain>(module_);
-        main_->load();
-        main_->show();
-        main_->backn = 1;
-        main_->show_background();
-        pump_until([] { return false; }, 300);
-        ASSERT_FALSE(app_->ended());
-    }
-    void TearDown() override {
-        app_.reset();
-        backend_.reset();
-        screen_.reset();
+        open({"＿＿＿せんたくＳ", "　ひだり", "　みぎ", "", "　ひだり", "first branch", "＿＿＿せんたく１おわり", "　みぎ",
+              "second branch", "＿＿＿せんたくおわり", "after"});
     }
 
-    // Runs the program's loop until the condition holds or time is up.
-    bool pump_until(const std::function<bool()>& done, int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            app_->run_for(20);
-            if (app_->ended()) return false;
-            if (done()) return true;
-        }
-        return done();
-    }
     // Screen place of a control's centre.
     std::pair<int, int> centre(const rt::Control& c) const {
         rt::Rect r = c.abs_rect();
@@ -97,17 +52,6 @@ protected:
         move_to(c);
         ASSERT_TRUE(xdotool({"click", "1"}));
     }
-    rt::Image grab(const rt::Control& c) const {
-        rt::Rect r = c.abs_rect();
-        return screen_->grab(rt::pixel_round(main_->left()) + r.x, rt::pixel_round(main_->top()) + r.y, r.w, r.h);
-    }
-
-    testing_support::ScratchDir scratch_;
-    std::unique_ptr<xtest::ScreenReader> screen_;
-    std::unique_ptr<rt::SdlBackend> backend_;
-    std::unique_ptr<rt::App> app_;
-    player::Module1 module_;
-    player::Frmmain* main_ = nullptr;
 };
 
 TEST_F(RealChoice, OpensOverTheStageHighlightsUnderThePointerAndTakesAClick) {

@@ -15,22 +15,11 @@
 
 #include "backend/sdl/sdl_backend.h"
 #include "support/fixture.h"
-#include "xwindow/xvfb.h"
+#include "xwindow/main_window_x.h"
 
 namespace {
 
 using testing_support::back_color;
-
-// A real window must never hang the run: past two minutes it ends (our
-// Xvfb goes with it).
-[[maybe_unused]] const bool kWatched = [] {
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(120));
-        std::fprintf(stderr, "real-window tests took longer than 120 s: stopped\n");
-        _exit(3);
-    }).detach();
-    return true;
-}();
 
 // The SDL back end, with a look at the screen after each present.
 class WatchedSdl : public rt::SdlBackend {
@@ -60,44 +49,12 @@ bool row_is(const rt::Image& img, int y, uint32_t c) {
     return true;
 }
 
-class RealWindow : public ::testing::Test {
+class RealWindow : public xtest::MainWindowOnScreen<WatchedSdl> {
 protected:
-    void SetUp() override {
-        auto& x = xtest::XServer::instance();
-        if (!x.ok()) GTEST_SKIP() << x.why_not();
-        screen_ = std::make_unique<xtest::ScreenReader>();
-        ASSERT_NE(screen_->display(), nullptr);
-        testing_support::make_kiv(scratch_.path() / "kiv");
-        for (int slot = 0; slot < 13; ++slot)
-            testing_support::write_chapter(scratch_.path() / "scenario", slot,
-                                           slot == 0 ? std::vector<std::string>{"one", "two", "three"}
-                                                     : std::vector<std::string>{});
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        backend_ = std::make_unique<WatchedSdl>();
-        app_ = std::make_unique<rt::App>(*backend_);
-        module_.fastpc = 1;
-        main_ = &app_->create_form<player::Frmmain>(module_);
-        main_->load();
-        main_->show();
-        // Background 1 on the stage, and time for the window to be mapped.
-        main_->backn = 1;
-        main_->show_background();
-        app_->run_for(300);
-        ASSERT_FALSE(app_->ended());
-    }
+    void SetUp() override { open({"one", "two", "three"}); }
     void TearDown() override {
         if (backend_) backend_->after_present = nullptr;
-        app_.reset();
-        backend_.reset();
-        screen_.reset();
-    }
-
-    // The screen under the stage's drawing area, now.
-    rt::Image screen_stage() {
-        auto& s = main_->Picture1;
-        const int x = rt::pixel_round(main_->left() + s.abs_left()) + s.border();
-        const int y = rt::pixel_round(main_->top() + s.abs_top()) + s.border();
-        return screen_->grab(x, y, 500, 350);
+        xtest::MainWindowOnScreen<WatchedSdl>::TearDown();
     }
 
     // Grabs the screen at the given stage refreshes (1-based).
@@ -114,12 +71,6 @@ protected:
         };
     }
 
-    testing_support::ScratchDir scratch_;
-    std::unique_ptr<xtest::ScreenReader> screen_;
-    std::unique_ptr<WatchedSdl> backend_;
-    std::unique_ptr<rt::App> app_;
-    player::Module1 module_;
-    player::Frmmain* main_ = nullptr;
     std::vector<int> at_;
     int count_ = 0;
     std::vector<rt::Image> shots_, stages_;
