@@ -1,14 +1,17 @@
 // The built program on a real X server (our own Xvfb), driven with xdotool
 // and watched through grabs of the screen: the start-up window, the hand-over
-// to the main window, reading on, a choice, a save, continuing from the file,
-// and the error stop when a picture is missing. Every wait has a time limit
-// and every process started here is killed at the end.
+// to the main window, reading on, choices, a save, continuing from the file,
+// the layouts, the quit dialog, the refusal of large fonts and the error stop
+// when a picture is missing. Every wait has a time limit and every process
+// started here is killed at the end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+
+#include <X11/Xatom.h>
 
 #include "e2e/xharness.h"
 #include "playthrough/story_model.h"
@@ -32,15 +35,15 @@ bool blue(Rgb p) { return p.b > 150 && p.r < 90 && p.g < 90; }
 bool red(Rgb p) { return p.r > 150 && p.g < 90 && p.b < 90; }
 bool black(Rgb p) { return p.r < 12 && p.g < 12 && p.b < 12; }
 
-// The player next to this test binary's build tree.
+// The player of the build tree this test binary belongs to: the binary is
+// <build>/tests/test_e2e, the player <build>/storyplayer.
 fs::path locate_player() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    for (fs::path dir = self.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    for (const fs::path& dir : {self.parent_path().parent_path(), self.parent_path()}) {
         const fs::path p = dir / "storyplayer";
         if (fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0) return p;
-        if (dir == self.parent_path().parent_path().parent_path()) break;
     }
     return {};
 }
@@ -513,6 +516,44 @@ TEST_F(EndToEnd, AMissingPictureEndsTheProgramWithAnErrorBox) {
     ASSERT_TRUE(WIFEXITED(status)) << "the program was killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_TRUE(wait_until([&] { return x_->windows().empty(); }, 2000)) << "windows left on the screen";
+}
+
+TEST_F(EndToEnd, LargeDisplayFontsAreRefusedWithAMessageBox) {
+    // 120 dpi is 12 twips per pixel: the desktop's large fonts.
+    Display* d = x_->dpy();
+    const std::string res = "Xft.dpi:\t120\n";
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(res.data()), int(res.size()));
+    XSync(d, False);
+    launch();
+    std::optional<Win> box;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto all = x_->windows();
+            if (!all.empty()) box = all.back();
+            return box.has_value();
+        },
+        10000))
+        << "no message box";
+    // The box comes before the start-up window is ever shown.
+    EXPECT_FALSE(startup_window().has_value());
+    EXPECT_EQ(x_->windows().size(), 1u);
+    EXPECT_NEAR(box->x + box->w / 2.0, Xvfb::kWidth / 2.0, 2);
+    EXPECT_NEAR(box->y + box->h / 2.0, Xvfb::kHeight / 2.0, 2);
+    EXPECT_TRUE(player_.running()) << "the box waits for the player";
+    ASSERT_TRUE(x_->xdotool({"key", "Return"}));
+    bool other_window = false;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            other_window = other_window || startup_window() || main_window();
+            return !player_.running();
+        },
+        5000))
+        << "the program did not end after the box";
+    EXPECT_FALSE(other_window) << "no other window may open after the refusal";
+    const int status = *player_.status();
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_TRUE(x_->windows().empty());
 }
 
 TEST_F(EndToEnd, UnderTheErrorBoxTheStartupWindowShowsTheProbeResult) {
