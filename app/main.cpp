@@ -1,9 +1,14 @@
 // The player: the start-up screen first, then the main window, on SDL2.
+#include <malloc.h>
+
 #include "backend/sdl/sdl_backend.h"
 #include "rt/app.h"
 #include "startup/frmrogo.h"
 
 int main() {
+    // Pictures are large, short-lived blocks: keep them out of the heap so
+    // that freeing one gives its memory back instead of growing the heap.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     rt::SdlBackend backend;
     rt::App app(backend);
     player::Module1 module;

@@ -13,7 +13,7 @@ constexpr int kStageW = 500;
 constexpr int kStageH = 350;
 
 void black_rows(rt::PictureBox& stage, const rt::PictureBox& strip, int y, int rows) {
-    rt::bitblt(stage.image(), 0, y, kStageW, rows, strip.image(), 0, 0, rt::Rop::Copy);
+    rt::bitblt(stage.image(), 0, y, kStageW, rows, strip.pixels(), 0, 0, rt::Rop::Copy);
 }
 
 // The band is measured on the stage's outer height: it starts at 354 / 2
@@ -69,7 +69,7 @@ void Frmmain::tmrmovedisp_Timer() {
 
 void Frmmain::tmrscroolback_Timer() {
     const int w = int(Picture1.width()), h = int(Picture1.height());
-    rt::bitblt(Picture1.image(), 0, 0, w, h, picmemdc.image(), panx, 0, rt::Rop::Copy);
+    rt::bitblt(Picture1.image(), 0, 0, w, h, picmemdc.pixels(), panx, 0, rt::Rop::Copy);
     Picture1.refresh();
     panx = add16(panx, 5, "panx");
     if (panx + Picture1.width() > picmemdc.width()) {
@@ -84,7 +84,7 @@ void Frmmain::tmrscroolback_Timer() {
 void Frmmain::tmrscroolund_Timer() {
     const int w = int(Picture1.width()), h = int(Picture1.height());
     const int sy = int(picmemdc.height()) - h - pany;
-    rt::bitblt(Picture1.image(), 0, 0, w, h, picmemdc.image(), 0, sy, rt::Rop::Copy);
+    rt::bitblt(Picture1.image(), 0, 0, w, h, picmemdc.pixels(), 0, sy, rt::Rop::Copy);
     Picture1.refresh();
     pany = add16(pany, 5, "pany");
     if (pany + Picture1.height() > picmemdc.height()) {

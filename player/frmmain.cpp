@@ -10,17 +10,24 @@ namespace player {
 
 namespace {
 
-// The design's stored pictures are drawn once per process.
-const rt::Picture& design(rt::Image (*make)()) {
+// The design's stored pictures, drawn when a window needs them. Windows alive
+// at the same time share them; a picture goes once no surface holds it.
+rt::Picture design(rt::Image (*make)()) {
     struct Entry {
         rt::Image (*make)();
-        rt::Picture pic;
+        std::weak_ptr<const rt::Image> pic;
     };
     static std::vector<Entry> cache;
     for (auto& e : cache)
-        if (e.make == make) return e.pic;
-    cache.push_back({make, std::make_shared<const rt::Image>(make())});
-    return cache.back().pic;
+        if (e.make == make) {
+            if (auto p = e.pic.lock()) return p;
+            auto p = std::make_shared<const rt::Image>(make());
+            e.pic = p;
+            return p;
+        }
+    auto p = std::make_shared<const rt::Image>(make());
+    cache.push_back({make, p});
+    return p;
 }
 
 template <class T>
@@ -163,6 +170,8 @@ void Frmmain::wire_events() {
 
 std::string Frmmain::location() const {
     if (filen >= ScenarioStore::kSlots) return "chapter " + std::to_string(filen);
+    // Nothing read yet (the load step): no script place to name.
+    if (Form1.cursor(filen) < 0) return {};
     return Form1.file_name(filen) + ", chapter " + std::to_string(filen) + ", line " +
            std::to_string(Form1.cursor(filen));
 }

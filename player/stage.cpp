@@ -19,8 +19,8 @@ constexpr int kDayH = 64;
 
 void masked(rt::PictureBox& stage, int x, int y, int w, int h, const rt::PictureBox& mask,
             const rt::PictureBox& pic) {
-    rt::bitblt(stage.image(), x, y, w, h, mask.image(), 0, 0, rt::Rop::And);
-    rt::bitblt(stage.image(), x, y, w, h, pic.image(), 0, 0, rt::Rop::Paint);
+    rt::bitblt(stage.image(), x, y, w, h, mask.pixels(), 0, 0, rt::Rop::And);
+    rt::bitblt(stage.image(), x, y, w, h, pic.pixels(), 0, 0, rt::Rop::Paint);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void Frmmain::dispmonster(const rt::Picture& pic) {
     // Centred on the stage's outer width; the place must fit a byte.
     const uint8_t mx = to_byte(Picture1.width() / 2.0 - Picmonster.width() / 2.0);
     const int my = int(std::nearbyint(Picture1.height() / 2.0));
-    rt::bitblt(Picture1.image(), mx, my, w, h, Picmonster.image(), 0, 0, rt::Rop::Copy);
+    rt::bitblt(Picture1.image(), mx, my, w, h, Picmonster.pixels(), 0, 0, rt::Rop::Copy);
     Picture1.refresh();
 }
 
@@ -59,9 +59,9 @@ void Frmmain::dispkouka(const rt::Picture& kdate, const rt::Picture& kmdate) {
 
 void Frmmain::dispaday(const rt::ustring& comment) {
     Picday.set_picture(load_picture("kiv\\atodaym.bmp"));
-    rt::bitblt(Picture1.image(), kDayX, 0, kDayW, kDayH, Picday.image(), 0, 0, rt::Rop::And);
+    rt::bitblt(Picture1.image(), kDayX, 0, kDayW, kDayH, Picday.pixels(), 0, 0, rt::Rop::And);
     Picday.set_picture(load_picture("kiv\\atoday.bmp"));
-    rt::bitblt(Picture1.image(), kDayX, 0, kDayW, kDayH, Picday.image(), 0, 0, rt::Rop::Paint);
+    rt::bitblt(Picture1.image(), kDayX, 0, kDayW, kDayH, Picday.pixels(), 0, 0, rt::Rop::Paint);
     Picture1.refresh();
     Picture1.font.size_pt = 25;
     Picture1.current_x = 320;
@@ -72,9 +72,9 @@ void Frmmain::dispaday(const rt::ustring& comment) {
 
 void Frmmain::disphaikei(const rt::ustring& side) {
     if (side == U"Ｌ")
-        rt::bitblt(Picture1.image(), 0, 0, kCharW, kCharH, picmemdc.image(), 0, 0, rt::Rop::Copy);
+        rt::bitblt(Picture1.image(), 0, 0, kCharW, kCharH, picmemdc.pixels(), 0, 0, rt::Rop::Copy);
     else
-        rt::bitblt(Picture1.image(), 300, 0, kCharW, kCharH, picmemdc.image(), 300, 0, rt::Rop::Copy);
+        rt::bitblt(Picture1.image(), 300, 0, kCharW, kCharH, picmemdc.pixels(), 300, 0, rt::Rop::Copy);
     Picture1.refresh();
 }
 

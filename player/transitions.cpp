@@ -19,7 +19,7 @@ void put_picture(rt::PictureBox& box, const rt::Picture& pic) {
 }
 
 void copy_row(rt::PictureBox& stage, const rt::PictureBox& src, int row) {
-    rt::bitblt(stage.image(), 0, row, kStageW, 1, src.image(), 0, row, rt::Rop::Copy);
+    rt::bitblt(stage.image(), 0, row, kStageW, 1, src.pixels(), 0, row, rt::Rop::Copy);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void Frmmain::show_background() {
 }
 
 void Frmmain::Timer1_Timer() {
-    const rt::Image& strip = Picbrack.image();
+    const rt::Image& strip = Picbrack.pixels();
     rt::bitblt(Picture1.image(), 0, wipey, strip.w, strip.h, strip, 0, 0, rt::Rop::Copy);
     Picture1.refresh();
     wipey = int16_t(wipey + 20);
@@ -55,8 +55,8 @@ void Frmmain::dankuro() {
 void Frmmain::Timer2_Timer() {
     const int w = int(Picture1.width()), h = int(Picture1.height());
     // No restore between draws: each lands on what the earlier ones left.
-    rt::bitblt(Picture1.image(), darkx, 0, w, h, Pickoukam.image(), 0, 0, rt::Rop::And);
-    rt::bitblt(Picture1.image(), darkx, 0, w, h, Pickouka.image(), 0, 0, rt::Rop::Paint);
+    rt::bitblt(Picture1.image(), darkx, 0, w, h, Pickoukam.pixels(), 0, 0, rt::Rop::And);
+    rt::bitblt(Picture1.image(), darkx, 0, w, h, Pickouka.pixels(), 0, 0, rt::Rop::Paint);
     Picture1.refresh();
     if (darkx <= 100) {
         darkx = int16_t(darkx + 10);

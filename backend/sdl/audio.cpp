@@ -215,6 +215,11 @@ public:
         // Every call into the synth is made under mu_ already.
         fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
         fluid_settings_setnum(settings_, "synth.gain", 0.6);
+        // The pieces are small ensembles: 64 voices are plenty, and each
+        // voice the synth keeps costs memory.
+        fluid_settings_setint(settings_, "synth.polyphony", 64);
+        // Only the samples of the instruments a piece selects are held.
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return;
         for (const auto& sf : o.soundfonts) {

@@ -170,15 +170,35 @@ void PictureBox::set_border(int b) {
 void PictureBox::set_backcolor(Color c) {
     backcolor_ = c;
     // Like the classic control: a new background colour clears the image.
-    image_.fill(to_pixel(c));
-    if (picture_) bitblt(image_, 0, 0, picture_->w, picture_->h, *picture_, 0, 0, Rop::Copy);
+    if (!shared_) {
+        image_.fill(to_pixel(c));
+        if (picture_) bitblt(image_, 0, 0, picture_->w, picture_->h, *picture_, 0, 0, Rop::Copy);
+    }
     invalidate();
+}
+
+Image& PictureBox::image() {
+    if (shared_) {
+        image_ = *shared_;
+        shared_.reset();
+    }
+    return image_;
 }
 
 void PictureBox::fit_image() {
     int w = std::max(0, pixel_round(inner_width()));
     int h = std::max(0, pixel_round(inner_height()));
-    if (w == image_.w && h == image_.h) return;
+    if (w == pixels().w && h == pixels().h) return;
+    rebuild_image(w, h);
+}
+
+void PictureBox::rebuild_image(int w, int h) {
+    if (picture_ && picture_->w == w && picture_->h == h) {
+        shared_ = picture_;
+        image_ = Image();
+        return;
+    }
+    shared_.reset();
     image_ = Image(w, h, to_pixel(backcolor_));
     if (picture_) bitblt(image_, 0, 0, picture_->w, picture_->h, *picture_, 0, 0, Rop::Copy);
 }
@@ -188,24 +208,16 @@ void PictureBox::set_picture(Picture p) {
     if (autosize_ && picture_) {
         invalidate();
         double w = picture_->w + 2 * border_, h = picture_->h + 2 * border_;
-        // Resize without rebuilding twice.
         if (w != width() || h != height()) move(left(), top(), w, h);
     }
-    int w = std::max(0, pixel_round(inner_width()));
-    int h = std::max(0, pixel_round(inner_height()));
-    if (picture_ && picture_->w == w && picture_->h == h) {
-        image_ = *picture_;
-    } else {
-        image_ = Image(w, h, to_pixel(backcolor_));
-        if (picture_) bitblt(image_, 0, 0, picture_->w, picture_->h, *picture_, 0, 0, Rop::Copy);
-    }
+    rebuild_image(std::max(0, pixel_round(inner_width())), std::max(0, pixel_round(inner_height())));
     invalidate();
 }
 
-Picture PictureBox::snapshot() const { return std::make_shared<const Image>(image_); }
+Picture PictureBox::snapshot() const { return shared_ ? shared_ : std::make_shared<const Image>(image_); }
 
 void PictureBox::print(std::string_view utf8) {
-    draw_text(image_, pixel_round(current_x), pixel_round(current_y), utf8, font, to_pixel(forecolor_));
+    draw_text(image(), pixel_round(current_x), pixel_round(current_y), utf8, font, to_pixel(forecolor_));
     current_y += line_height(font);
     current_x = 0;
     invalidate();
@@ -220,14 +232,15 @@ void PictureBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect c = clip.intersect(inner);
     if (c.empty()) return;
     // The background shows only where the image does not reach.
-    if (image_.w < inner.w || image_.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
-    blit_clipped(t, inner.x, inner.y, image_, c);
+    const Image& img = pixels();
+    if (img.w < inner.w || img.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
+    blit_clipped(t, inner.x, inner.y, img, c);
 }
 
 bool PictureBox::covers(const Rect& r) const {
     Rect a = abs_rect();
     int inner_w = a.w - 2 * border_, inner_h = a.h - 2 * border_;
-    return image_.w >= inner_w && image_.h >= inner_h && a.intersect(r).w == r.w && a.intersect(r).h == r.h;
+    return pixels().w >= inner_w && pixels().h >= inner_h && a.intersect(r).w == r.w && a.intersect(r).h == r.h;
 }
 
 // ---- Label ----

@@ -128,8 +128,12 @@ public:
     // Replaces the retained image with the picture (sized to it when
     // autosize is on; else drawn at (0, 0) over the background colour).
     void set_picture(Picture p);
-    Image& image() { return image_; }
-    const Image& image() const { return image_; }
+    // The retained image for drawing into: a picture that fills the box is
+    // shared until the first drawing, which then takes its own copy.
+    Image& image();
+    const Image& image() const { return pixels(); }
+    // The retained image for reading (as a copy source); never copies.
+    const Image& pixels() const { return shared_ ? *shared_ : image_; }
 
     // A copy of the retained image, as a picture.
     Picture snapshot() const;
@@ -144,12 +148,14 @@ public:
 private:
     friend class Control;
     void fit_image();
+    void rebuild_image(int w, int h);
     int border_ = 0;
     bool autosize_ = false;
     Color backcolor_ = SYS_BUTTON_FACE_BG;
     Color forecolor_ = SYS_WINDOW_TEXT;
     Picture picture_;
     Image image_;
+    Picture shared_;  // set while the retained image is the picture itself
 };
 
 enum class Align { Left, Center, Right };
