@@ -17,7 +17,7 @@ enum class Arms { Sides, Front, Behind };
 // one mask can show either.
 enum class Outfit { Coat, DressCoat, Duffle, Cardigan };
 
-struct Spec {
+struct Look {
     bool long_hair = false;
     Px hair, hair_shade, hair_light;
     Px eye, eye_light;
@@ -54,12 +54,12 @@ Path sym_shape(const std::vector<Pt>& left) {
     return polygon(spline(all, true, 6));
 }
 
-Path hair_back_path(const Spec& s) {
+Path hair_back_path(const Look& s) {
     if (s.long_hair) return sym_shape({{100, 38}, {66, 50}, {54, 80}, {50, 130}, {44, 190}, {40, 240}, {50, 272}, {70, 262}, {86, 270}});
     return sym_shape({{100, 40}, {70, 48}, {58, 78}, {56, 110}, {60, 138}, {72, 146}, {88, 140}});
 }
 
-void hair_back(Layer& l, const Spec& s) {
+void hair_back(Layer& l, const Look& s) {
     l.fill(hair_back_path(s), linear({0, 40}, {0, s.long_hair ? 270.0 : 150.0}, s.hair, s.hair_shade));
 }
 
@@ -72,13 +72,13 @@ Path crown_path() {
     return polygon(crown);
 }
 
-void legs(Layer& l, const Spec& s, double top) {
+void legs(Layer& l, const Look& s, double top) {
     l.fill(polygon({{78, top}, {96, top}, {95, 352}, {80, 352}}), linear({78, 0}, {96, 0}, scale(s.legs, 1.2), s.legs));
     l.fill(polygon({{104, top}, {122, top}, {120, 352}, {105, 352}}), linear({104, 0}, {122, 0}, scale(s.legs, 1.2), s.legs));
 }
 
 // Sleeve and hand for one side (left; the right is mirrored).
-void arm(Layer& l, const Spec& s, bool right, Px c, Px shade) {
+void arm(Layer& l, const Look& s, bool right, Px c, Px shade) {
     auto P = [&](Pt p) { return right ? M(p) : p; };
     auto Ps = [&](std::vector<Pt> v) {
         for (auto& p : v) p = P(p);
@@ -115,7 +115,7 @@ void hands_front(Layer& l) {
     l.paint(stroke({{100, 261}, {100, 272}}, 1), kSkinShade);
 }
 
-void body(Layer& l, const Spec& s) {
+void body(Layer& l, const Look& s) {
     switch (s.outfit) {
         case Outfit::DressCoat:
         case Outfit::Coat: {  // a long coat with a belt and two rows of buttons
@@ -192,7 +192,7 @@ void body(Layer& l, const Spec& s) {
     }
 }
 
-void neck_and_scarf(Layer& l, const Spec& s) {
+void neck_and_scarf(Layer& l, const Look& s) {
     l.fill(rect(92, 122, 16, 30), kSkin);
     l.paint(ellipse(100, 128, 12, 8), kSkinShade, 0.8);
     if (s.outfit == Outfit::Coat || s.outfit == Outfit::DressCoat) {
@@ -210,7 +210,7 @@ void neck_and_scarf(Layer& l, const Spec& s) {
 }
 
 // One eye; cx, cy its centre; `left` for the figure's right eye on our left.
-void eye(Layer& l, const Spec& s, double cx, double cy, bool left) {
+void eye(Layer& l, const Look& s, double cx, double cy, bool left) {
     double dir = left ? -1 : 1;  // outer corner direction
     auto X = [&](double dx) { return cx + dx * dir; };
     if (s.face == Face::Happy) {
@@ -236,7 +236,7 @@ void eye(Layer& l, const Spec& s, double cx, double cy, bool left) {
     l.paint(taper(spline({{X(-5), cy + ry - 0.5}, {X(1), cy + ry + 0.3}, {X(6), cy + ry - 1}}, false), 1.0, 1.4), kLine, 0.7);
 }
 
-void brows(Layer& l, const Spec& s) {
+void brows(Layer& l, const Look& s) {
     double inner = 0, outer = 0;  // vertical shifts of the inner and outer ends
     if (s.face == Face::Sad) inner = -4, outer = 2;
     if (s.face == Face::Pout) inner = 3, outer = -2;
@@ -248,7 +248,7 @@ void brows(Layer& l, const Spec& s) {
     }
 }
 
-void mouth(Layer& l, const Spec& s) {
+void mouth(Layer& l, const Look& s) {
     switch (s.face) {
         case Face::Smile:
             l.paint(taper(spline({{94, 124}, {100, 127.5}, {106, 124}}, false), 1.4, 1.4), rgb(170, 80, 80));
@@ -271,7 +271,7 @@ void mouth(Layer& l, const Spec& s) {
     }
 }
 
-void face(Layer& l, const Spec& s) {
+void face(Layer& l, const Look& s) {
     l.fill(ellipse(66, 104, 5, 9), kSkin);
     l.fill(ellipse(134, 104, 5, 9), kSkin);
     Path f = polygon(spline({{67, 70}, {66, 95}, {70, 114}, {80, 127}, {92, 135}, {100, 137}, {108, 135}, {120, 127}, {130, 114}, {134, 95}, {133, 70}, {100, 52}}, true, 6));
@@ -292,7 +292,7 @@ void face(Layer& l, const Spec& s) {
     if (s.face == Face::Sad) l.paint(ellipse(125, 119, 1.6, 2.6), rgb(200, 230, 255), 0.9);
 }
 
-void hair_front(Layer& l, const Spec& s) {
+void hair_front(Layer& l, const Look& s) {
     Paint hp = linear({0, 40}, {0, 110}, s.hair_light, s.hair);
     l.fill(crown_path(), hp);
     // Bangs: locks ending in points above the eyes.
@@ -322,7 +322,7 @@ void hair_front(Layer& l, const Spec& s) {
 
 // A knitted hat with a red band and a bow. It is painted only where the hair
 // already is, so the figure keeps the outline it has bare-headed.
-void knitted_hat(Layer& l, const Spec& s) {
+void knitted_hat(Layer& l, const Look& s) {
     Path head = hair_back_path(s);
     head.add(crown_path());
     Path cap = polygon(spline({{52, 74}, {56, 52}, {74, 38}, {100, 32}, {126, 38}, {144, 52}, {148, 74}, {126, 64}, {100, 61}, {74, 64}}, true, 6));
@@ -335,7 +335,7 @@ void knitted_hat(Layer& l, const Spec& s) {
 }
 
 // Long rabbit ears in the figure's own coordinates, tipped outwards.
-void rabbit_ears(Layer& l, const Spec& s) {
+void rabbit_ears(Layer& l, const Look& s) {
     auto ear = [&](double tilt, double pivot_x, bool right) {
         std::vector<Pt> outer{{72, 84}, {62, 48}, {60, 20}, {67, 5}, {77, 7}, {85, 32}, {90, 62}, {94, 86}};
         std::vector<Pt> inner{{73, 74}, {67, 46}, {67, 22}, {71, 14}, {77, 22}, {81, 46}, {85, 74}};
@@ -353,7 +353,7 @@ void rabbit_ears(Layer& l, const Spec& s) {
 // two, and her ears need the room above her head.
 constexpr int kEarRoom = 22;
 
-void draw(Layer& l, const Spec& s) {
+void draw(Layer& l, const Look& s) {
     hair_back(l, s);
     arm(l, s, false, s.cloth, s.cloth_shade);
     arm(l, s, true, s.cloth, s.cloth_shade);
@@ -371,7 +371,7 @@ void draw(Layer& l, const Spec& s) {
     brows(l, s);  // drawn over the fringe, as if seen through it
 }
 
-Cutout girl(const Spec& s) {
+Cutout girl(const Look& s) {
     Layer body(200, 350, kOutline);
     draw(body, s);
     if (!s.rabbit_ears) return cut(body, 1);
@@ -389,8 +389,8 @@ Cutout girl(const Spec& s) {
     return cut(l, 1);
 }
 
-Spec ayuki_base() {
-    Spec s;
+Look ayuki_base() {
+    Look s;
     s.long_hair = true;
     s.hair = rgb(52, 48, 80);
     s.hair_shade = rgb(34, 32, 56);
@@ -407,15 +407,15 @@ Spec ayuki_base() {
     return s;
 }
 
-Spec ayuki_face(Face f) {
-    Spec s = ayuki_base();
+Look ayuki_face(Face f) {
+    Look s = ayuki_base();
     s.face = f;
     return s;
 }
 
 // Dressed up for Christmas Eve: the same figure in a red coat and a hat.
-Spec ayuki_dressed() {
-    Spec s = ayuki_base();
+Look ayuki_dressed() {
+    Look s = ayuki_base();
     s.outfit = Outfit::DressCoat;
     s.cloth = rgb(190, 45, 60);
     s.cloth_shade = rgb(130, 28, 42);
@@ -425,8 +425,8 @@ Spec ayuki_dressed() {
     return s;
 }
 
-Spec milk_base() {
-    Spec s;
+Look milk_base() {
+    Look s;
     s.long_hair = false;
     s.hair = rgb(246, 247, 252);
     s.hair_shade = rgb(196, 202, 224);
@@ -447,8 +447,8 @@ Spec milk_base() {
     return s;
 }
 
-Spec milk_indoor() {
-    Spec s = milk_base();
+Look milk_indoor() {
+    Look s = milk_base();
     s.outfit = Outfit::Cardigan;
     s.cloth = rgb(250, 190, 205);
     s.cloth_shade = rgb(220, 150, 170);
