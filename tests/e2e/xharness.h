@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "xwindow/xvfb.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -31,20 +33,7 @@ inline double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Path of an executable found in PATH, or empty.
-inline std::string find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find(':', start);
-        if (end == std::string::npos) end = p.size();
-        const std::string dir = p.substr(start, end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-        start = end + 1;
-    }
-    return {};
-}
+using xtest::find_program;
 
 // Polls `cond` every `poll_ms` until it holds or `timeout_ms` have passed.
 inline bool wait_until(const std::function<bool()>& cond, double timeout_ms, int poll_ms = 15) {
@@ -243,13 +232,7 @@ public:
     ~Xvfb() {
         if (dpy_) XCloseDisplay(dpy_);
         dpy_ = nullptr;
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            if (!wait_until([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 3000, 10)) {
-                ::kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-        }
+        xtest::stop_xvfb(pid_);
     }
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -309,63 +292,13 @@ public:
 
 private:
     void start() {
-        const std::string exe = find_program("Xvfb");
-        if (exe.empty()) {
-            why_ = "Xvfb is not installed";
+        xtest::XvfbProcess x = xtest::start_xvfb(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+        pid_ = x.pid;
+        if (pid_ <= 0) {
+            why_ = x.why;
             return;
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why_ = "pipe failed";
-            return;
-        }
-        pid_t pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            why_ = "fork failed";
-            return;
-        }
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            int devnull = open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                dup2(devnull, 0);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
-                  "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pid_ = pid;
-        // The server writes its display number once it listens.
-        std::string num;
-        const auto t0 = Clock::now();
-        while (ms_since(t0) < 15000 && num.find('\n') == std::string::npos) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buf[32];
-                ssize_t n = read(fds[0], buf, sizeof buf);
-                if (n <= 0) break;
-                num.append(buf, size_t(n));
-            }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-        }
-        close(fds[0]);
-        while (!num.empty() && (num.back() == '\n' || num.back() == ' ')) num.pop_back();
-        if (num.empty() || pid_ == 0) {
-            why_ = "Xvfb did not start";
-            return;
-        }
-        display_ = ":" + num;
+        display_ = x.display;
         dpy_ = XOpenDisplay(display_.c_str());
         if (!dpy_) why_ = "cannot open display " + display_;
     }

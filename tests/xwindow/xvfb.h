@@ -77,6 +77,97 @@ inline int run_program(const std::vector<std::string>& args, int timeout_ms = 50
 // An X display for the process: our own Xvfb when DISPLAY is unset or
 // STORY_OWN_XVFB=1, else the display in DISPLAY. Started on first use,
 // stopped when the process ends.
+// A private Xvfb of the given screen ("1024x768x24") with a black root, on a
+// display number it picks itself; it dies with the test process.
+struct XvfbProcess {
+    pid_t pid = 0;
+    std::string display;  // ":N"
+    std::string why;      // why it did not start
+};
+
+inline XvfbProcess start_xvfb(const std::string& screen) {
+    XvfbProcess out;
+    std::string exe = find_program("Xvfb");
+    if (exe.empty()) {
+        out.why = "Xvfb is not installed";
+        return out;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        out.why = "pipe failed";
+        return out;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        out.why = "fork failed";
+        return out;
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        std::string fd = std::to_string(fds[1]);
+        execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+              "-br", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it listens.
+    std::string num;
+    bool died = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            num.append(buf, size_t(n));
+            if (num.find('\n') != std::string::npos) break;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            died = true;
+            break;
+        }
+    }
+    close(fds[0]);
+    while (!num.empty() && (num.back() == '\n' || num.back() == ' ')) num.pop_back();
+    if (died || num.empty()) {
+        if (!died) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        out.why = "Xvfb did not start";
+        return out;
+    }
+    out.pid = pid;
+    out.display = ":" + num;
+    return out;
+}
+
+// Stops a server started by start_xvfb: politely, then for good.
+inline void stop_xvfb(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
 class XServer {
 public:
     // The first call decides the size of a server of our own.
@@ -114,65 +205,13 @@ private:
     }
 
     void start() {
-        std::string exe = find_program("Xvfb");
-        if (exe.empty()) {
-            why_ = "Xvfb is not installed";
+        XvfbProcess x = start_xvfb(screen_);
+        pid_ = x.pid;
+        if (pid_ <= 0) {
+            why_ = x.why;
             return;
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why_ = "pipe failed";
-            return;
-        }
-        pid_t pid = fork();
-        if (pid < 0) {
-            why_ = "fork failed";
-            return;
-        }
-        if (pid == 0) {
-            // The server goes when we go, however we go.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            int devnull = open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                dup2(devnull, 0);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
-                  "-br", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pid_ = pid;
-        // The server writes its display number once it listens.
-        std::string num;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd p{fds[0], POLLIN, 0};
-            int r = poll(&p, 1, 100);
-            if (r > 0) {
-                char buf[32];
-                ssize_t n = read(fds[0], buf, sizeof buf);
-                if (n <= 0) break;
-                num.append(buf, size_t(n));
-                if (num.find('\n') != std::string::npos) break;
-            }
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-        }
-        close(fds[0]);
-        while (!num.empty() && (num.back() == '\n' || num.back() == ' ')) num.pop_back();
-        if (num.empty() || pid_ == 0) {
-            why_ = "Xvfb did not start";
-            stop();
-            return;
-        }
-        display_ = ":" + num;
+        display_ = x.display;
         setenv("DISPLAY", display_.c_str(), 1);
         ok_ = probe();
         if (!ok_) {
@@ -181,21 +220,7 @@ private:
         }
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
+    void stop() { stop_xvfb(pid_); }
 
     std::string screen_;
     bool ok_ = false;
