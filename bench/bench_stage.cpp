@@ -36,8 +36,8 @@ void prepare_scratch() {
                                        std::vector<std::string>{"one", "two", "three"});
 }
 
-void BM_LoadPictureTables(benchmark::State& state) {
-    prepare_scratch();
+// Times the 70 table loads from the kiv/ folder of the working directory.
+void time_fill_tables(benchmark::State& state) {
     rt::HeadlessBackend backend;
     rt::App app(backend);
     player::Module1 module;
@@ -54,6 +54,11 @@ void BM_LoadPictureTables(benchmark::State& state) {
     state.counters["loads"] = 70;
     state.counters["target_ms"] = 50;
 }
+
+void BM_LoadPictureTables(benchmark::State& state) {
+    prepare_scratch();
+    time_fill_tables(state);
+}
 BENCHMARK(BM_LoadPictureTables)->Unit(benchmark::kMillisecond);
 
 // The story's own pictures, when they have been made (build target assets).
@@ -65,18 +70,7 @@ void BM_LoadPictureTablesStoryAssets(benchmark::State& state) {
     }
     const fs::path old = fs::current_path();
     fs::current_path(root);
-    rt::HeadlessBackend backend;
-    rt::App app(backend);
-    player::Module1 module;
-    auto& main = app.create_form<player::Frmmain>(module);
-    for (auto _ : state) {
-        try {
-            main.fill_tables();
-        } catch (const rt::RuntimeError& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-    }
+    time_fill_tables(state);
     fs::current_path(old);
 }
 BENCHMARK(BM_LoadPictureTablesStoryAssets)->Unit(benchmark::kMillisecond);
