@@ -177,6 +177,7 @@ void App::dispatch(const InputEvent& e) {
             if (e.form) {
                 Form* f = e.form;
                 f->unload();
+                if (f->loaded()) break;  // the unload step cancelled it
                 // A window closed by the desktop ends the program, rather than
                 // leaving an invisible process behind.
                 if (on_close_request)
