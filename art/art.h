@@ -69,6 +69,10 @@ double fbm(double x, double y, uint32_t seed, int octaves = 4);
 struct Pt {
     double x = 0, y = 0;
 };
+
+// Signed area of a closed contour: positive for clockwise on a y-down image.
+double signed_area(const std::vector<Pt>& c);
+
 inline Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
 inline Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
 inline Pt operator*(Pt a, double k) { return {a.x * k, a.y * k}; }

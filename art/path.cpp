@@ -14,17 +14,6 @@ int steps_for(double len) { return std::clamp(int(len / 3.0) + 2, 3, 64); }
 
 double dist(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Contour area sign: positive for clockwise on a y-down image.
-double signed_area(const std::vector<Pt>& c) {
-    double s = 0;
-    for (size_t i = 0, n = c.size(); i < n; ++i) {
-        const Pt& a = c[i];
-        const Pt& b = c[(i + 1) % n];
-        s += a.x * b.y - b.x * a.y;
-    }
-    return s * 0.5;
-}
-
 // Every contour of a stroke in one orientation, so overlapping pieces join.
 void orient(std::vector<Pt>& c) {
     if (signed_area(c) < 0) std::reverse(c.begin(), c.end());
@@ -42,6 +31,18 @@ std::vector<Pt> circle_pts(double cx, double cy, double r) {
 }
 
 }  // namespace
+
+// Contour area sign: positive for clockwise on a y-down image.
+double signed_area(const std::vector<Pt>& c) {
+    double s = 0;
+    for (size_t i = 0, n = c.size(); i < n; ++i) {
+        const Pt& a = c[i];
+        const Pt& b = c[(i + 1) % n];
+        s += a.x * b.y - b.x * a.y;
+    }
+    return s * 0.5;
+}
+
 
 std::vector<Pt> bezier(Pt p0, Pt p1, Pt p2, Pt p3, int steps) {
     std::vector<Pt> v;

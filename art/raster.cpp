@@ -71,16 +71,6 @@ struct Acc {
     }
 };
 
-double contour_area(const std::vector<Pt>& c) {
-    double s = 0;
-    for (size_t i = 0, n = c.size(); i < n; ++i) {
-        const Pt& p = c[i];
-        const Pt& q = c[(i + 1) % n];
-        s += p.x * q.y - q.x * p.y;
-    }
-    return s;
-}
-
 inline Px blend_px(Px d, Px s, float a) {
     if (a >= 0.999f) return s;
     int ia = int(a * 256.f + 0.5f);
@@ -130,7 +120,7 @@ Coverage rasterize(const Path& p, int img_w, int img_h) {
     acc.a.assign(size_t(acc.w + 2) * size_t(acc.h), 0.f);
     for (const auto& c : p.contours()) {
         if (c.size() < 3) continue;
-        double sign = contour_area(c) >= 0 ? 1.0 : -1.0;
+        double sign = signed_area(c) >= 0 ? 1.0 : -1.0;
         for (size_t i = 0, n = c.size(); i < n; ++i) acc.edge(c[i], c[(i + 1) % n], sign);
     }
     cov.x0 = bx0;
