@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "rt/text.h"
+#include "support/text_spy.h"
 
 namespace {
 
@@ -230,6 +231,44 @@ TEST(Wrap, MixedTextKeepsEveryCharacterWhole) {
             joined += l;
         }
         EXPECT_EQ(joined, text);
+    }
+}
+
+// The wrapping asks the face about each character a bounded number of
+// times, so a long line costs time linear in its length.
+TEST(Wrap, LongLinesCostTimeLinearInTheirLength) {
+    for (int n : {1000, 30000}) {
+        std::string line;
+        for (int i = 0; i < n; ++i) line += i % 7 ? "あ" : "a";
+        for (int width : {5, 100, 425}) {
+            SCOPED_TRACE(testing::Message() << n << " characters, " << width << " px");
+            testing_support::TextSpy spy;
+            const auto lines = rt::wrap_text(line, k12, width);
+            EXPECT_LE(spy.fit_bytes, 4 * line.size() + 256);
+            std::string joined;
+            for (const auto& l : lines) {
+                ASSERT_TRUE(width < 16 || rt::measure_text(l, k12).w <= width) << l;
+                joined += l;
+            }
+            EXPECT_EQ(joined, line);
+            if (width == 5) EXPECT_EQ(lines.size(), size_t(n));
+        }
+    }
+}
+
+// A box that shows n lines asks for n: the same first lines, and only the
+// text they hold is measured.
+TEST(Wrap, StopsAfterTheLinesABoxShows) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += i % 40 == 39 ? "\r\n" : "あい";
+    const auto all = rt::wrap_text(text, k12, 100);
+    ASSERT_GT(all.size(), 20u);
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(7), all.size(), all.size() + 5}) {
+        SCOPED_TRACE(n);
+        testing_support::TextSpy spy;
+        const auto some = rt::wrap_text(text, k12, 100, n);
+        EXPECT_EQ(some, std::vector<std::string>(all.begin(), all.begin() + long(std::min(n, all.size()))));
+        if (n <= 3) EXPECT_LT(spy.fit_bytes, text.size() / 2);
     }
 }
 
