@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "backend/ttf/ttf_text.h"
 #include "rt/text.h"
 #include "support/text_spy.h"
 
@@ -18,8 +19,36 @@ TEST(Face, DefaultFaceIsFoundAndKept) {
     EXPECT_EQ(rt::default_face_path(), p);
 }
 
-// Sizes are points at 96 dpi: a full-width character of the face is one em
-// wide, so 12 pt gives 16 pixels and 9 pt 12.
+// The face is a proportional Japanese gothic, as the desktop's UI face.
+TEST(Face, DefaultFaceIsAProportionalJapaneseFace) {
+    rt::TextService& s = rt::text_service();
+    EXPECT_TRUE(s.covers(rt::kJapaneseSample)) << s.face_path();
+    EXPECT_EQ(rt::face_problem(s), "");
+    EXPECT_LT(rt::measure_text("iiii", k12).w, rt::measure_text("WWWW", k12).w);
+    EXPECT_LT(rt::measure_text("ー", k12).w, rt::measure_text("＿", k12).w) << s.face_path();
+}
+
+TEST(Face, PicksTheFirstProportionalFaceWithJapanese) {
+    using C = rt::FaceCandidate;
+    struct Case {
+        const char* name;
+        std::vector<C> ranked;
+        size_t want;
+    };
+    const C latin{true, false}, mono_ja{false, true}, prop_ja{true, true}, mono_latin{false, false};
+    const Case cases[] = {
+        {"monospaced gothic first, proportional later", {mono_ja, latin, latin, prop_ja, mono_ja}, 3},
+        {"proportional first", {prop_ja, mono_ja}, 0},
+        {"only monospaced Japanese", {latin, mono_ja, mono_latin, mono_ja}, 1},
+        {"no Japanese at all", {mono_latin, latin}, 0},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::pick_face(c.ranked), c.want) << c.name;
+}
+
+// Sizes are points at 96 dpi: the full-width low line is one em wide, so
+// 12 pt gives 16 pixels and 9 pt 12; the proportional face draws kana
+// narrower than that.
 TEST(Measure, SizesArePointsAt96Dpi) {
     struct Case {
         double pt;
@@ -28,8 +57,9 @@ TEST(Measure, SizesArePointsAt96Dpi) {
     for (const Case c : {Case{9, 12}, Case{10.5, 14}, Case{12, 16}, Case{15, 20}, Case{30, 40}}) {
         SCOPED_TRACE(c.pt);
         const rt::TextStyle st{c.pt, false};
-        EXPECT_EQ(rt::measure_text("あ", st).w, c.em);
+        EXPECT_EQ(rt::measure_text("＿", st).w, c.em);
         EXPECT_EQ(rt::measure_text("＿＿＿", st).w, 3 * c.em);
+        EXPECT_LT(rt::measure_text("あ", st).w, c.em);
         EXPECT_GE(rt::line_height(st), c.em);
         EXPECT_LE(rt::line_height(st), c.em * 3 / 2);
         EXPECT_EQ(rt::measure_text("あ", st).h, rt::line_height(st));
@@ -206,15 +236,16 @@ TEST(Wrap, HardLineBreaks) {
 
 TEST(Wrap, LongLinesBreakBetweenCharacters) {
     std::string line;
-    for (int i = 0; i < 30; ++i) line += "あ";  // 16 px each at 12 pt
+    for (int i = 0; i < 30; ++i) line += "あ";  // 15 px each at 12 pt
     // 100 px holds six of them.
     const auto lines = rt::wrap_text(line + "\r\n" + "＿＿", k12, 100);
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], "ああああああ") << i;
     EXPECT_EQ(lines[5], "＿＿");
     // Exactly fitting text stays on one line.
-    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 96).size(), 1u);
-    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 95).size(), 2u);
+    const int six = rt::measure_text("ああああああ", k12).w;
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, six).size(), 1u);
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, six - 1).size(), 2u);
 }
 
 TEST(Wrap, MixedTextKeepsEveryCharacterWhole) {
