@@ -188,10 +188,10 @@ void install_text_service(TextService& s) { g_service.store(&s); }
 
 std::string face_problem(TextService& s) {
     const std::string path = s.face_path();
-    if (path.empty())
-        return "no font found for Japanese text; install the package fonts-ipafont-gothic";
+    if (path.empty()) return "no Japanese font: fontconfig offers no font at all; install the package fonts-ipafont-gothic";
     if (!s.covers(kJapaneseSample))
-        return "the font " + path + " has no Japanese characters; install the package fonts-ipafont-gothic";
+        return "no Japanese font: the best font fontconfig offers, " + path +
+               ", has no kana or kanji; install the package fonts-ipafont-gothic";
     return {};
 }
 

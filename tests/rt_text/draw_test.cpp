@@ -28,6 +28,46 @@ TEST(Face, DefaultFaceIsAProportionalJapaneseFace) {
     EXPECT_LT(rt::measure_text("ー", k12).w, rt::measure_text("＿", k12).w) << s.face_path();
 }
 
+// What the program says at start when the face cannot show Japanese.
+TEST(Face, ProblemNamesThePackageUnlessTheFaceHasKanaAndKanji) {
+    struct Stub : rt::TextService {
+        std::string path;
+        std::u32string has;
+        std::string face_path() override { return path; }
+        bool covers(std::u32string_view chars) override {
+            return std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return has.find(c) != has.npos; });
+        }
+        int line_height(const rt::TextStyle&) override { return 0; }
+        rt::TextExtent measure(const std::string&, const rt::TextStyle&) override { return {}; }
+        size_t fit(const std::string&, const rt::TextStyle&, int) override { return 0; }
+        rt::GlyphMask render(const std::string&, const rt::TextStyle&) override { return {}; }
+    };
+    struct Case {
+        const char* path;
+        std::u32string has;
+        const char* says;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"", U"", "fontconfig offers no font at all"},
+        {"/fonts/latin.ttf", U"abc", "/fonts/latin.ttf, has no kana or kanji"},
+        {"/fonts/kana.ttf", U"あア＿", "/fonts/kana.ttf, has no kana or kanji"},
+        {"/fonts/ja.ttf", U"あア漢字＿", ""},
+    };
+    for (const Case& c : cases) {
+        Stub s;
+        s.path = c.path;
+        s.has = c.has;
+        const std::string p = rt::face_problem(s);
+        if (!*c.says) {
+            EXPECT_EQ(p, "") << c.path;
+            continue;
+        }
+        EXPECT_NE(p.find(c.says), std::string::npos) << p;
+        EXPECT_NE(p.find("install the package fonts-ipafont-gothic"), std::string::npos) << p;
+        EXPECT_EQ(p.find('\n'), std::string::npos) << "one line";
+    }
+}
+
 TEST(Face, PicksTheFirstProportionalFaceWithJapanese) {
     using C = rt::FaceCandidate;
     struct Case {
