@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "art/icon.h"
 #include "backend/sdl/sdl_backend.h"
 #include "rt/app.h"
 #include "startup/frmrogo.h"
@@ -22,6 +23,7 @@ int main() {
         return 1;
     }
     rt::SdlBackend& backend = *sdl;
+    backend.set_window_icon(art::program_icon());
     rt::App app(backend);
     player::Module1 module;
     auto& rogo = app.create_form<startup::Frmrogo>(module);

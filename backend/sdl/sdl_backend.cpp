@@ -362,11 +362,24 @@ uint32_t SdlBackend::window_id(const Form& f) const {
     return w ? w->id : 0;
 }
 
-bool SdlBackend::make_window(Window& w, int x, int y, int width, int height, uint32_t extra_flags) {
-    uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN | extra_flags;
-    w.win = SDL_CreateWindow("", x, y, std::max(1, width), std::max(1, height), flags);
+void SdlBackend::set_window_icon(const Image& argb) { icon_ = argb; }
+
+std::string SdlBackend::window_title(const std::string& caption) { return caption.empty() ? "storyplayer" : caption; }
+
+bool SdlBackend::make_window(Window& w, const std::string& title, int x, int y, int width, int height) {
+    uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+    // No taskbar button, but a name and an icon for the desktop's window list.
+    w.win = SDL_CreateWindow(window_title(title).c_str(), x, y, std::max(1, width), std::max(1, height), flags);
     if (!w.win) return false;
     w.id = SDL_GetWindowID(w.win);
+    if (!icon_.px.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon_.px.data()), icon_.w, icon_.h,
+                                                               32, icon_.w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) {
+            SDL_SetWindowIcon(w.win, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     w.ren = SDL_CreateRenderer(w.win, -1, 0);
     if (!w.ren) w.ren = SDL_CreateRenderer(w.win, -1, SDL_RENDERER_SOFTWARE);
     if (!w.ren) {
@@ -423,7 +436,7 @@ void SdlBackend::form_shown(Form& f) {
         auto nw = std::make_unique<Window>();
         nw->form = &f;
         const Image& fb = f.framebuffer();
-        if (!make_window(*nw, pixel_round(f.left()), pixel_round(f.top()), fb.w, fb.h, 0)) return;
+        if (!make_window(*nw, f.caption, pixel_round(f.left()), pixel_round(f.top()), fb.w, fb.h)) return;
         w = nw.get();
         windows_.push_back(std::move(nw));
     }
@@ -559,7 +572,12 @@ void SdlBackend::message_box(Form* owner, const std::string& title, const std::s
     ScreenInfo s = screen();
     BoxLayout l = layout_message_box(title, text, s.width, s.height);
     Window box;
-    if (!make_window(box, l.box.x, l.box.y, l.box.w, l.box.h, SDL_WINDOW_ALWAYS_ON_TOP)) return;
+    if (!make_window(box, title, l.box.x, l.box.y, l.box.w, l.box.h)) return;
+    // The box stands over its own program's windows only, not over every
+    // other program: it belongs to its owner, else to our window in front.
+    const Window* under = owner ? find(*owner) : nullptr;
+    if (!under && focused_) under = find(*focused_);
+    if (under) SDL_SetWindowModalFor(box.win, under->win);
     bool pressed = false;   // OK drawn pushed in
     bool mouse_on_ok = false;
     bool space_down = false;

@@ -274,6 +274,62 @@ private:
     Display* dpy_;
 };
 
+// A property of a window: its 32-bit items (format 32; Xlib hands them over
+// as longs), or its bytes (format 8). Empty when the window has none.
+inline std::vector<unsigned long> property_items(Display* dpy, ::Window w, const char* name) {
+    std::vector<unsigned long> out;
+    Atom type;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                           &n, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.assign(items, items + n);
+    }
+    if (data) XFree(data);
+    return out;
+}
+inline std::string property_text(Display* dpy, ::Window w, const char* name) {
+    std::string out;
+    Atom type;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                           &n, &after, &data) == Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return out;
+}
+
+// The pixels of a window's _NET_WM_ICON (its first icon) as 0xAARRGGBB.
+inline rt::Image window_icon(Display* dpy, ::Window w) {
+    const std::vector<unsigned long> items = property_items(dpy, w, "_NET_WM_ICON");
+    if (items.size() < 2 || items.size() < 2 + items[0] * items[1]) return {};
+    rt::Image img{int(items[0]), int(items[1])};
+    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = uint32_t(items[2 + i]);
+    return img;
+}
+
+// The mapped top-level window with exactly this place and size, or 0.
+inline ::Window top_level_at(Display* dpy, int x, int y, int w, int h) {
+    ::Window root_ret, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n)) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable && a.x == x && a.y == y &&
+            a.width == w && a.height == h)
+            found = kids[i];
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
 // The part of an image (a copy), for comparing with what the screen shows.
 inline rt::Image crop(const rt::Image& src, int x, int y, int w, int h) {
     rt::Image out(w, h);
