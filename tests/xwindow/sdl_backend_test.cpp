@@ -549,6 +549,19 @@ TEST_F(XWindow, ClockIsMonotonicMicroseconds) {
     }
 }
 
+// Waits up to 5 s for the message box call to return; if it has not, asks
+// the box to give up (the desktop's quit) so that the test goes on. True
+// when it had to.
+bool release_box(const std::atomic<bool>& returned) {
+    auto until = std::chrono::steady_clock::now() + 5s;
+    while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    if (returned) return false;
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    return true;
+}
+
 // The ways to close the message box; each is done once the box is on the
 // screen. A click on the form underneath comes first and must be dropped.
 struct BoxCase {
@@ -612,14 +625,7 @@ TEST_P(MessageBox, ShowsCentredAndClosesWhileOtherWindowsGetNothing) {
                 acted = acted && xdotool(action);
         }
         // Whatever happened, the box must not keep the test waiting.
-        until = std::chrono::steady_clock::now() + 5s;
-        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-        if (!returned) {
-            forced = true;
-            SDL_Event q{};
-            q.type = SDL_QUIT;
-            SDL_PushEvent(&q);
-        }
+        forced = release_box(returned);
     });
     backend->message_box(&f, title, text);
     returned = true;
@@ -656,13 +662,7 @@ TEST_F(XWindow, WakeWhileTheMessageBoxIsOpenIsNotLost) {
         backend->wake();
         std::this_thread::sleep_for(20ms);
         xdotool({"key", "Return"});
-        until = std::chrono::steady_clock::now() + 5s;
-        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-        if (!returned) {
-            SDL_Event q{};
-            q.type = SDL_QUIT;
-            SDL_PushEvent(&q);
-        }
+        release_box(returned);
     });
     backend->message_box(nullptr, "t", "x");
     returned = true;
@@ -740,13 +740,7 @@ TEST_F(XWindow, MessageBoxBelongsToItsOwnersWindowAndNotAboveEveryProgram) {
                 title = xtest::property_text(r.display(), box, "_NET_WM_NAME");
                 ask_to_close(r.display(), l.box);
             }
-            until = std::chrono::steady_clock::now() + 5s;
-            while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-            if (!returned) {
-                SDL_Event q{};
-                q.type = SDL_QUIT;
-                SDL_PushEvent(&q);
-            }
+            release_box(returned);
         });
         backend->message_box(c.form_is_owner ? &f : nullptr, "題名", "本文");
         returned = true;

@@ -274,35 +274,38 @@ private:
     Display* dpy_;
 };
 
-// A property of a window: its 32-bit items (format 32; Xlib hands them over
-// as longs), or its bytes (format 8). Empty when the window has none.
-inline std::vector<unsigned long> property_items(Display* dpy, ::Window w, const char* name) {
-    std::vector<unsigned long> out;
-    Atom type;
+// A property of a window as Xlib hands it over: its format (8, 16 or 32;
+// 0 when the window has none) and its items, 32-bit ones as longs.
+struct Property {
     int format = 0;
+    std::vector<unsigned char> bytes;
+};
+inline Property read_property(Display* dpy, ::Window w, const char* name) {
+    Property p;
+    Atom type;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format,
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &p.format,
                            &n, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        out.assign(items, items + n);
+        data) {
+        const size_t item = p.format == 32 ? sizeof(long) : size_t(p.format / 8);
+        p.bytes.assign(data, data + n * item);
     }
     if (data) XFree(data);
+    return p;
+}
+// Its 32-bit items, or its text (format 8); empty when it is not of that kind.
+inline std::vector<unsigned long> property_items(Display* dpy, ::Window w, const char* name) {
+    const Property p = read_property(dpy, w, name);
+    std::vector<unsigned long> out;
+    if (p.format != 32) return out;
+    out.resize(p.bytes.size() / sizeof(long));
+    std::memcpy(out.data(), p.bytes.data(), out.size() * sizeof(long));
     return out;
 }
 inline std::string property_text(Display* dpy, ::Window w, const char* name) {
-    std::string out;
-    Atom type;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format,
-                           &n, &after, &data) == Success &&
-        data && format == 8)
-        out.assign(reinterpret_cast<const char*>(data), n);
-    if (data) XFree(data);
-    return out;
+    const Property p = read_property(dpy, w, name);
+    return p.format == 8 ? std::string(p.bytes.begin(), p.bytes.end()) : std::string();
 }
 
 // The pixels of a window's _NET_WM_ICON (its first icon) as 0xAARRGGBB.
