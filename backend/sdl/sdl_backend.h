@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace rt {
+
+// No real display to open windows on; what() is the one line to print.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One at a time per process: it initialises SDL in its constructor and
 // quits SDL in its destructor. Create it before the App and destroy it after.
