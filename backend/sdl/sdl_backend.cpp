@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "backend/ttf/ttf_text.h"
 #include "rt/text.h"
 
 namespace rt {
@@ -117,6 +118,7 @@ SdlBackend::~SdlBackend() {
 
 WavePlayer& SdlBackend::wave() { return audio_->wave(); }
 MidiDevice& SdlBackend::midi() { return audio_->midi(); }
+TextService& SdlBackend::text() { return ttf_text(); }
 
 // ---- clock and input ----
 

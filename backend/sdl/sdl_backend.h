@@ -44,6 +44,7 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override;
     MidiDevice& midi() override;
+    TextService& text() override;
 
     // SDL window id of a shown form, 0 when it has no window.
     uint32_t window_id(const Form& f) const;
