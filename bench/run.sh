@@ -78,6 +78,15 @@ row "timer period, 100 x 50 ms" "$(fmt '%.3f s' "$tot") ($(fmt '%+.2f %%' "$err"
 turns=$(get BM_CaptionTurnsIn3s turns)
 row "probe loop turns in 3 s" "$(fmt '%.0f' "$turns")" "2400 (fast-drawing threshold)" ">= 30000" "m >= 30000" "$turns" ""
 
+# A 100 000-character line in the message text: wrapped and painted after a
+# change of caption, and painted again, each against one display frame.
+frame=$(get BM_LongLineWrapAndPaint frame_ms); wp=$(get BM_LongLineWrapAndPaint wrap_paint_ms)
+row "100 000-char line, wrap + paint" "$(fmt '%.2f ms' "$wp")" "$(fmt '%.1f ms' "$frame") = one display frame" \
+  "<= 1/4 frame" "m <= r / 4" "$wp" "$frame"
+rp=$(get BM_LongLineRepaint repaint_ms); short=$(get BM_LongLineRepaint short_repaint_ms)
+row "100 000-char line, repaint" "$(fmt '%.2f ms' "$rp") (one-line caption $(fmt '%.2f ms' "$short"))" \
+  "$(fmt '%.1f ms' "$frame") = one display frame" "<= 1/4 frame" "m <= r / 4" "$rp" "$frame"
+
 # The fine battle blackout and the fine interlaced reveal in the real
 # window, against as many bare presents as they made refreshes.
 for b in "FineBlackout:fine battle blackout" "FineReveal:fine interlaced reveal"; do

@@ -148,15 +148,19 @@ void blit_clipped(Image& t, int x, int y, const Image& src, const Rect& clip) {
 void draw_lines(Image& t, const Rect& box, const std::vector<std::string>& lines, const TextStyle& st,
                 Align align, uint32_t px, const Rect& clip, int dx = 0, int dy = 0) {
     int lh = line_height(st);
-    int y = box.y;
+    int y = box.y - lh;
     for (const auto& line : lines) {
+        y += lh;
+        // Lines wholly above or below the clip draw nothing (a glyph reaches
+        // at most a line below its own).
+        if (y >= clip.y + clip.h) break;
+        if (y + 2 * lh <= clip.y) continue;
         int x = box.x;
         if (align != Align::Left) {
             int w = measure_text(line, st).w;
             x = align == Align::Center ? box.x + (box.w - w) / 2 : box.x + box.w - w;
         }
         draw_text(t, x + dx, y + dy, line, st, px, clip.x, clip.y, clip.w, clip.h);
-        y += lh;
     }
 }
 
@@ -258,6 +262,7 @@ Label::Label(Form& form, Control* container, std::string name, int index)
 void Label::set_caption(std::string utf8) {
     if (utf8 == caption_) return;
     caption_ = std::move(utf8);
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_forecolor(Color c) {
@@ -274,17 +279,31 @@ void Label::set_transparent(bool t) {
 }
 void Label::set_font_size(double pt) {
     font_.size_pt = pt;
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_font_bold(bool b) {
     font_.bold = b;
+    lines_width_ = -1;
     invalidate();
+}
+
+const std::vector<std::string>& Label::lines(int width, int height) const {
+    // Lines that start below the bottom edge never show.
+    const int lh = line_height(font_);
+    const size_t max_lines = lh > 0 ? size_t(std::max(0, height - 1)) / size_t(lh) + 1 : SIZE_MAX;
+    if (width != lines_width_ || max_lines != lines_max_) {
+        lines_ = wrap_text(caption_, font_, width, max_lines);
+        lines_width_ = width;
+        lines_max_ = max_lines;
+    }
+    return lines_;
 }
 
 void Label::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
     if (!transparent_) fill_clipped(t, r, clip, to_pixel(backcolor_));
-    auto lines = wrap_text(caption_, font_, r.w);
+    const auto& lines = this->lines(r.w, r.h);
     if (enabled()) {
         draw_lines(t, r, lines, font_, align, to_pixel(forecolor_), clip);
     } else {

@@ -37,19 +37,6 @@ bool blue(Rgb p) { return p.b > 150 && p.r < 90 && p.g < 90; }
 bool red(Rgb p) { return p.r > 150 && p.g < 90 && p.b < 90; }
 bool black(Rgb p) { return p.r < 12 && p.g < 12 && p.b < 12; }
 
-// The player of the build tree this test binary belongs to: the binary is
-// <build>/tests/test_e2e, the player <build>/storyplayer.
-fs::path locate_player() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    for (const fs::path& dir : {self.parent_path().parent_path(), self.parent_path()}) {
-        const fs::path p = dir / "storyplayer";
-        if (fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0) return p;
-    }
-    return {};
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {

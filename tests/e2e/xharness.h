@@ -137,6 +137,19 @@ private:
     std::optional<int> status_;
 };
 
+// The player of the build tree this test binary belongs to: the binary is
+// <build>/tests/test_e2e, the player <build>/storyplayer.
+inline fs::path locate_player() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& dir : {self.parent_path().parent_path(), self.parent_path()}) {
+        const fs::path p = dir / "storyplayer";
+        if (fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
+
 // Runs a program to its end, killed after timeout_ms; its exit status, or
 // -1 when it could not run or had to be killed.
 inline int run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,

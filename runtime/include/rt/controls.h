@@ -186,11 +186,17 @@ public:
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
 
 private:
+    // The caption's lines that a box of this size shows, wrapped again only
+    // after a change of caption, font or size.
+    const std::vector<std::string>& lines(int width, int height) const;
     std::string caption_;
     Color forecolor_ = SYS_WINDOW_TEXT;
     Color backcolor_ = SYS_BUTTON_FACE_BG;
     bool transparent_ = false;
     TextStyle font_;
+    mutable std::vector<std::string> lines_;
+    mutable int lines_width_ = -1;  // -1: not wrapped since the last change
+    mutable size_t lines_max_ = 0;
 };
 
 // A push button with an optional face picture (the classic graphical style).
