@@ -53,6 +53,7 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override { return wave_; }
     MidiDevice& midi() override { return midi_; }
+    TextService& text() override;
 
     void set_screen(ScreenInfo s) { screen_ = s; }
     // Tests: start the virtual clock somewhere else (it only moves forward).

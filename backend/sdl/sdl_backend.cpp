@@ -7,9 +7,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "backend/ttf/ttf_text.h"
 #include "rt/text.h"
 
 namespace rt {
@@ -28,6 +30,49 @@ double desktop_twips() {
 }
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+std::string env_note(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(name) + "=" + v : std::string(name) + " is not set";
+}
+
+// SDL's word on why a video driver (null: the one SDL_VIDEODRIVER names)
+// does not start; SDL_InitSubSystem loses it in its own clean-up.
+std::string driver_failure(const char* driver) {
+    if (SDL_VideoInit(driver) == 0) {
+        SDL_VideoQuit();
+        return std::string(driver ? driver : "the video driver") + " started only on a second try";
+    }
+    return SDL_GetError();
+}
+
+// Starts SDL's video on a real display, X11 else Wayland, unless the user
+// names a driver in SDL_VIDEODRIVER: left to itself SDL falls back to its
+// offscreen driver, and the program would run on with no window at all.
+void start_video() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        throw NoDisplay("cannot open a window: " + driver_failure(nullptr));
+    }
+    std::string why;
+    auto add = [&why](const std::string& s) { why += (why.empty() ? "" : "; ") + s; };
+    for (const char* driver : {"x11", "wayland"}) {
+        const bool x11 = std::strcmp(driver, "x11") == 0;
+        // Without a runtime folder there is no Wayland session, and libwayland
+        // would say so on stderr in words of its own.
+        if (!x11 && !std::getenv("XDG_RUNTIME_DIR")) {
+            add("wayland not available (XDG_RUNTIME_DIR is not set)");
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (rc == 0) return;
+        add(driver_failure(driver) + " (" + env_note(x11 ? "DISPLAY" : "WAYLAND_DISPLAY") + ")");
+    }
+    throw NoDisplay("cannot open a window: " + why);
+}
 
 }  // namespace
 
@@ -49,8 +94,14 @@ SdlBackend::SdlBackend(const AudioOptions& audio) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    try {
+        start_video();
+    } catch (...) {
+        SDL_Quit();
+        throw;
+    }
     counter_freq_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
     counter_start_ = SDL_GetPerformanceCounter();
     wake_event_ = SDL_RegisterEvents(1);
@@ -67,6 +118,7 @@ SdlBackend::~SdlBackend() {
 
 WavePlayer& SdlBackend::wave() { return audio_->wave(); }
 MidiDevice& SdlBackend::midi() { return audio_->midi(); }
+TextService& SdlBackend::text() { return ttf_text(); }
 
 // ---- clock and input ----
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace rt {
+
+// No real display to open windows on; what() is the one line to print.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One at a time per process: it initialises SDL in its constructor and
 // quits SDL in its destructor. Create it before the App and destroy it after.
@@ -38,6 +44,7 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override;
     MidiDevice& midi() override;
+    TextService& text() override;
 
     // SDL window id of a shown form, 0 when it has no window.
     uint32_t window_id(const Form& f) const;

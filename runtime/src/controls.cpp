@@ -56,6 +56,13 @@ void Control::set_visible(bool v) {
     invalidate();
 }
 
+void Control::set_work_surface(bool w) {
+    if (w == work_surface_) return;
+    invalidate();
+    work_surface_ = w;
+    invalidate();
+}
+
 void Control::set_enabled(bool v) {
     if (v == enabled_) return;
     enabled_ = v;
@@ -86,7 +93,7 @@ Rect Control::abs_rect() const {
 
 bool Control::shown_on_form() const {
     for (const Control* c = this; c; c = c->container_)
-        if (!c->visible_) return false;
+        if (!c->visible_ || c->work_surface_) return false;
     return true;
 }
 
@@ -95,7 +102,7 @@ void Control::invalidate() {
 }
 
 void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
-    if (!visible_) return;
+    if (!visible_ || work_surface_) return;
     Rect r = abs_rect();
     Rect c = clip.intersect(r);
     if (c.empty()) return;
@@ -478,9 +485,9 @@ namespace {
 Control* hit_in(const std::vector<Control*>& list, double x, double y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Control* c = *it;
-        // Hidden and disabled controls (with all they contain) let the
-        // pointer through to whatever lies below them.
-        if (!c->visible() || !c->enabled() || dynamic_cast<Line*>(c)) continue;
+        // Hidden and disabled controls and work surfaces (with all they
+        // contain) let the pointer through to whatever lies below them.
+        if (!c->visible() || !c->enabled() || c->work_surface() || dynamic_cast<Line*>(c)) continue;
         Rect r = c->abs_rect();
         if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) {
             Rect inner{r.x + c->border(), r.y + c->border(), r.w - 2 * c->border(), r.h - 2 * c->border()};
@@ -513,7 +520,7 @@ Rect Form::compose(const Rect& r) {
     bool covered = false;
     for (size_t i = children_.size(); i-- > 0;) {
         const Control* c = children_[i];
-        if (c->visible() && c->covers(clip)) {
+        if (c->shown_on_form() && c->covers(clip)) {
             first = i;
             covered = true;
             break;

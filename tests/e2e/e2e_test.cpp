@@ -6,6 +6,7 @@
 // started here is killed at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -573,6 +574,50 @@ TEST_F(EndToEnd, UnderTheErrorBoxTheStartupWindowShowsTheProbeResult) {
     EXPECT_GT(hi - lo, 120) << "the start-up window still shows the probe's count, not its result";
     ASSERT_TRUE(x_->xdotool({"key", "Return"}));
     EXPECT_TRUE(player_.wait_exit(5000));
+}
+
+// Without a display to open windows on, the program says so in one line on
+// stderr and ends at once with a failure, instead of running on unseen.
+TEST(NoDisplay, OneLineOnStderrAndAFailureStatus) {
+    const fs::path exe = locate_player();
+    ASSERT_FALSE(exe.empty()) << "no storyplayer next to the test binary (build the storyplayer target)";
+    std::string tmpl = (fs::temp_directory_path() / "story-nodisplay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        const char* names;  // what the line must name
+    };
+    // A runtime folder without a Wayland socket: no Wayland session there.
+    const std::string no_session = "XDG_RUNTIME_DIR=" + dir.string();
+    const Case cases[] = {
+        {"DISPLAY unset", {"DISPLAY", "WAYLAND_DISPLAY", no_session}, "DISPLAY is not set"},
+        {"DISPLAY at no server", {"DISPLAY=:99999", "WAYLAND_DISPLAY", no_session}, "DISPLAY=:99999"},
+        {"no Wayland session either", {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, "XDG_RUNTIME_DIR is not set"},
+        // A driver the user names is the one tried, and the one named.
+        {"a driver asked for", {"DISPLAY=:99999", "SDL_VIDEODRIVER=nosuchdriver"}, "nosuchdriver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path log = dir / "stderr.txt";
+        fs::remove(log);
+        std::vector<std::string> env = c.env;
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        Child p({{exe.string()}, env, dir, log});
+        ASSERT_TRUE(p.wait_exit(10000)) << "the program is still running without a display";
+        const int status = *p.status();
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        std::ifstream in(log);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(out.rfind("cannot open a window: ", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_TRUE(!out.empty() && out.back() == '\n') << out;
+        EXPECT_NE(out.find(c.names), std::string::npos) << out;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

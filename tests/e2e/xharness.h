@@ -51,7 +51,7 @@ class Child {
 public:
     struct Options {
         std::vector<std::string> argv;
-        std::vector<std::string> env;  // "NAME=value", added to ours
+        std::vector<std::string> env;  // "NAME=value", added to ours; "NAME" alone: taken out of ours
         fs::path cwd;
         fs::path log;  // stdout and stderr; /dev/null when empty
     };
@@ -67,9 +67,10 @@ public:
         std::vector<std::string> env_strings;
         for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
         for (const auto& e : o.env) {
-            const std::string name = e.substr(0, e.find('=') + 1);
+            const size_t eq = e.find('=');
+            const std::string name = e.substr(0, eq) + "=";
             std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-            env_strings.push_back(e);
+            if (eq != std::string::npos) env_strings.push_back(e);
         }
         std::vector<char*> argv, envp;
         for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));

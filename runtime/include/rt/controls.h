@@ -63,6 +63,11 @@ public:
     void hide() { set_visible(false); }
     bool enabled() const { return enabled_; }
     void set_enabled(bool v);
+    // A work surface keeps its place, size, visibility and retained image and
+    // serves as a copy source, but is never composed onto the screen and
+    // never takes the pointer, wherever it is parked.
+    bool work_surface() const { return work_surface_; }
+    void set_work_surface(bool w);
 
     // Stacking: children later in the list lie above earlier ones.
     const std::vector<Control*>& children() const { return children_; }
@@ -73,8 +78,9 @@ public:
     double inner_width() const { return width_ - 2 * border(); }
     double inner_height() const { return height_ - 2 * border(); }
 
-    // Place of the outer top-left corner in the form, and whether every
-    // container up to the form is visible.
+    // Place of the outer top-left corner in the form, and whether the control
+    // is composed onto the form: it and every container up to the form are
+    // visible and none of them is a work surface.
     double abs_left() const;
     double abs_top() const;
     Rect abs_rect() const;
@@ -101,6 +107,7 @@ private:
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    bool work_surface_ = false;
     std::vector<Control*> children_;
 };
 
