@@ -116,6 +116,14 @@ buffer=$(awk 'BEGIN { printf "%.1f", 1000 * 1024 / 44100 }')
 row "MIDI loop gap (worst seam)" "$(fmt '%.1f ms' "$seam") (silence $(fmt '%.1f ms' "$sil"))" "$buffer ms = one audio buffer" \
   "<= 2 buffers" "m <= 2 * r" "$seam" "$buffer"
 
+# A run-time error from a 1 MB bad item, from its event to the error box drawn.
+box=$(awk -v a="$(get BM_ErrorBoxForMegabyteItem/0 box_ms)" -v b="$(get BM_ErrorBoxForMegabyteItem/1 box_ms)" \
+  'BEGIN { if (a == "" || b == "") exit; print (a > b ? a : b) }')
+short=$(awk -v a="$(get BM_ErrorBoxForMegabyteItem/0 short_item_box_ms)" -v b="$(get BM_ErrorBoxForMegabyteItem/1 short_item_box_ms)" \
+  'BEGIN { if (a == "" || b == "") exit; print (a > b ? a : b) }')
+row "error box, 1 MB bad line or save item" "$(fmt '%.1f ms' "$box")" "$(fmt '%.1f ms' "$short") same error, 1-character item" \
+  "<= 100 ms" "m <= 100" "$box" ""
+
 # Peak resident memory of the real program.
 hwm=$(sed -n 's/.*VmHWM_kB=\([0-9]*\).*/\1/p' <<<"$mem"); music=$(sed -n 's/.*music=\([a-z]*\).*/\1/p' <<<"$mem")
 assets=$(( $(cat kiv/*.bmp kiv/*.BMP 2>/dev/null | wc -c) / 1024 ))

@@ -285,15 +285,20 @@ TEST(BmpDecode, EveryDepthAndHeader) {
     }
 }
 
-TEST(BmpDecode, RleEndsEarlyKeepsWhatWasDecoded) {
+// An RLE8 picture of w x h with a full palette and the given data.
+Bmp rle8(int32_t w, int32_t h, Bytes data) {
     Bmp b;
     b.bpp = 8;
     b.compression = 1;
-    b.w = 2;
-    b.h = 2;
+    b.w = w;
+    b.h = h;
     b.palette = pal256();
-    b.pixels = {2, 9};  // one row, then the data just stops
-    const Bytes file = b.build();
+    b.pixels = std::move(data);
+    return b;
+}
+
+TEST(BmpDecode, RleEndsEarlyKeepsWhatWasDecoded) {
+    const Bytes file = rle8(2, 2, {2, 9}).build();  // one row, then the data just stops
     rt::Image got;
     ASSERT_TRUE(rt::decode_bmp(file.data(), file.size(), got));
     const auto p = pal256();
@@ -383,14 +388,7 @@ TEST(BmpDecode, CompressionMustMatchDepth) {
 }
 
 TEST(BmpDecode, HugeRlePictureIsRefusedBeforeAllocating) {
-    Bmp b;
-    b.bpp = 8;
-    b.compression = 1;
-    b.w = 16384;
-    b.h = 16384;
-    b.palette = pal256();
-    b.pixels = {0, 1};
-    const Bytes v = b.build();
+    const Bytes v = rle8(16384, 16384, {0, 1}).build();
     rt::Image got;
     EXPECT_FALSE(rt::decode_bmp(v.data(), v.size(), got));
 }
@@ -610,14 +608,7 @@ TEST_F(BmpFiles, OnlyARegularFileOfAPicturesSizeIsRead) {
     }
     fs::resize_file(path("big.bmp"), uintmax_t(33) << 20);  // sparse
     // The game's own case: a tiny RLE file that declares a huge picture.
-    Bmp b;
-    b.bpp = 8;
-    b.compression = 1;
-    b.w = 16384;
-    b.h = 4096;
-    b.palette = pal256();
-    b.pixels = Bytes(1080 - 54 - 1024, 0);
-    const Bytes tiny = b.build();
+    const Bytes tiny = rle8(16384, 4096, Bytes(1080 - 54 - 1024, 0)).build();
     std::ofstream(path("tiny.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
     ASSERT_EQ(fs::file_size(path("tiny.bmp")), 1080u);
 
