@@ -44,6 +44,7 @@ std::optional<InputEvent> HeadlessBackend::wait_input(int64_t deadline_us) {
 }
 
 void HeadlessBackend::present(Form& f, const Rect&, Control* refreshed) {
+    ++presents;
     if (refreshed) {
         refreshes.push_back({&f, refreshed, now_});
         if (on_refresh) on_refresh(refreshed);
@@ -99,12 +100,57 @@ void HeadlessBackend::mouse_move_at(Form& f, double x, double y, int64_t at_us) 
     enqueue(at_us, e);
 }
 
-void HeadlessBackend::key_up(Form& f, int keycode, int64_t at_us) {
+void HeadlessBackend::key_event(InputEvent::Kind kind, Form& f, int keycode, int shift, int64_t at_us) {
     InputEvent e;
-    e.kind = InputEvent::KeyUp;
+    e.kind = kind;
     e.form = &f;
     e.keycode = keycode;
+    e.shift = shift;
     enqueue(at_us, e);
+}
+
+void HeadlessBackend::key_up(Form& f, int keycode, int64_t at_us) { key_event(InputEvent::KeyUp, f, keycode, 0, at_us); }
+
+void HeadlessBackend::key_down(Form& f, int keycode, int shift, int64_t at_us) {
+    key_event(InputEvent::KeyDown, f, keycode, shift, at_us);
+}
+
+void HeadlessBackend::key(Form& f, int keycode, int shift, int64_t at_us) {
+    key_event(InputEvent::KeyDown, f, keycode, shift, at_us);
+    key_event(InputEvent::KeyUp, f, keycode, shift, at_us);
+}
+
+void HeadlessBackend::type_text(Form& f, const std::string& utf8, int64_t at_us) {
+    InputEvent e;
+    e.kind = InputEvent::TextInput;
+    e.form = &f;
+    e.text = utf8;
+    enqueue(at_us, e);
+}
+
+void HeadlessBackend::mouse_down_at(Form& f, double x, double y, int clicks, int shift, int64_t at_us) {
+    InputEvent e;
+    e.kind = InputEvent::MouseDown;
+    e.form = &f;
+    e.x = x;
+    e.y = y;
+    e.clicks = clicks;
+    e.shift = shift;
+    enqueue(at_us, e);
+}
+
+void HeadlessBackend::mouse_up_at(Form& f, double x, double y, int64_t at_us) {
+    InputEvent e;
+    e.kind = InputEvent::MouseUp;
+    e.form = &f;
+    e.x = x;
+    e.y = y;
+    enqueue(at_us, e);
+}
+
+void HeadlessBackend::text_input(Form&, const Rect& area, bool on) {
+    text_input_on = on;
+    text_input_area = area;
 }
 
 void HeadlessBackend::close_window(Form& f, int64_t at_us) {
