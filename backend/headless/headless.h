@@ -113,6 +113,7 @@ private:
     };
     void enqueue(int64_t at, InputEvent e);
     void key_event(InputEvent::Kind kind, Form& f, int keycode, int shift, int64_t at_us);
+    void pointer_event(InputEvent::Kind kind, Form& f, double x, double y, int clicks, int shift, int64_t at_us);
     ScreenInfo screen_;
     int64_t now_ = 0;
     std::deque<Scheduled> queue_;  // sorted by time
