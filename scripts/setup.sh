@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
   libfluidsynth-dev timgm6mb-soundfont fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils clang libclang-rt-dev
+  xvfb xdotool x11-utils xclip clang libclang-rt-dev
 )
 
 missing=()

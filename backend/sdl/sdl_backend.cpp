@@ -94,6 +94,10 @@ SdlBackend::SdlBackend(const AudioOptions& audio) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // An input method shows the text being composed and its candidates in
+    // its own window by the text box; only committed text comes to us.
+    SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     try {
@@ -105,6 +109,9 @@ SdlBackend::SdlBackend(const AudioOptions& audio) {
     counter_freq_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
     counter_start_ = SDL_GetPerformanceCounter();
     wake_event_ = SDL_RegisterEvents(1);
+    // Typed text only while a text box has the focus: else an input method
+    // would take keys (Space among them) before the window sees them.
+    SDL_StopTextInput();
     twips_ = desktop_twips();
     audio_ = make_audio(audio);
 }
@@ -119,6 +126,28 @@ SdlBackend::~SdlBackend() {
 WavePlayer& SdlBackend::wave() { return audio_->wave(); }
 MidiDevice& SdlBackend::midi() { return audio_->midi(); }
 TextService& SdlBackend::text() { return ttf_text(); }
+
+// ---- clipboard and typed text ----
+
+std::string SdlBackend::clipboard_text() {
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+}
+
+void SdlBackend::set_clipboard_text(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
+void SdlBackend::text_input(Form&, const Rect& area, bool on) {
+    if (!on) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method puts its candidates by the box.
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
 
 // ---- clock and input ----
 
@@ -269,7 +298,16 @@ std::optional<InputEvent> SdlBackend::translate(const SDL_Event& ev) {
             e.x = ev.button.x;
             e.y = ev.button.y;
             e.button = b;
+            e.clicks = std::max<int>(1, ev.button.clicks);
             e.shift = classic_shift(SDL_GetModState());
+            return e;
+        }
+        case SDL_TEXTINPUT: {
+            Form* f = key_target(ev.text.windowID);
+            if (!f || !ev.text.text[0]) return std::nullopt;
+            e.kind = InputEvent::TextInput;
+            e.form = f;
+            e.text = ev.text.text;
             return e;
         }
         case SDL_KEYDOWN:

@@ -45,6 +45,9 @@ public:
     WavePlayer& wave() override;
     MidiDevice& midi() override;
     TextService& text() override;
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& utf8) override;
+    void text_input(Form& f, const Rect& area, bool on) override;
 
     // SDL window id of a shown form, 0 when it has no window.
     uint32_t window_id(const Form& f) const;

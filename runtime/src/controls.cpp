@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control_paint.h"
 #include "rt/app.h"
 
 namespace rt {
@@ -54,6 +55,7 @@ void Control::set_visible(bool v) {
     invalidate();
     visible_ = v;
     invalidate();
+    if (!v) form_.key_control();  // a hidden control gives up the focus
 }
 
 void Control::set_work_surface(bool w) {
@@ -67,6 +69,7 @@ void Control::set_enabled(bool v) {
     if (v == enabled_) return;
     enabled_ = v;
     invalidate();
+    if (!v) form_.key_control();
 }
 
 void Control::bring_to_front() {
@@ -113,8 +116,6 @@ void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
     for (const Control* ch : children_) ch->paint_tree(target, 0, 0, cc);
 }
 
-namespace {
-
 void fill_clipped(Image& t, const Rect& r, const Rect& clip, uint32_t px) {
     Rect c = r.intersect(clip).intersect({0, 0, t.w, t.h});
     t.fill_rect(c.x, c.y, c.w, c.h, px);
@@ -138,6 +139,8 @@ void draw_border(Image& t, const Rect& r, int border, const Rect& clip) {
         fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, 0xDFDFDF);
     }
 }
+
+namespace {
 
 void blit_clipped(Image& t, int x, int y, const Image& src, const Rect& clip) {
     Rect c = clip.intersect({x, y, src.w, src.h}).intersect({0, 0, t.w, t.h});
@@ -358,25 +361,6 @@ void Button::paint(Image& t, int ox, int oy, const Rect& clip) const {
     draw_lines(t, box, {caption_}, font_, Align::Center, enabled() ? 0x000000 : 0x808080, ic);
 }
 
-// ---- TextBox ----
-
-TextBox::TextBox(Form& form, Control* container, std::string name, int index)
-    : Control(form, container, std::move(name), index) {}
-
-void TextBox::set_text(std::string utf8) {
-    text_ = std::move(utf8);
-    invalidate();
-}
-
-void TextBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
-    Rect r{ox, oy, abs_rect().w, abs_rect().h};
-    draw_border(t, r, 2, clip);
-    Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
-    Rect c = clip.intersect(inner);
-    fill_clipped(t, inner, c, 0xFFFFFF);
-    if (!c.empty()) draw_text(t, inner.x + 1, inner.y, text_, font, 0x000000, c.x, c.y, c.w, c.h);
-}
-
 // ---- Line ----
 
 Line::Line(Form& form, Control* container, std::string name, int index)
@@ -481,6 +465,7 @@ void Form::show() {
 }
 
 void Form::hide() {
+    if (focused_ && focused_->takes_focus()) set_focus(nullptr);
     visible_ = false;
     app_.backend().form_hidden(*this);
 }
@@ -498,6 +483,23 @@ void Form::unload() {
     hide();
     loaded_ = false;
     app_.form_unloaded(*this);
+}
+
+void Form::set_focus(Control* c) {
+    if (c == focused_) return;
+    Control* old = focused_;
+    focused_ = c;
+    if (old) old->focus_changed(false);
+    if (c && focused_ == c) c->focus_changed(true);
+}
+
+Control* Form::key_control() {
+    if (!focused_ || !focused_->takes_focus()) return nullptr;
+    if (!focused_->shown_on_form() || !focused_->enabled()) {
+        set_focus(nullptr);
+        return nullptr;
+    }
+    return focused_;
 }
 
 namespace {

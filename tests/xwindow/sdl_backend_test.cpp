@@ -436,6 +436,60 @@ TEST_F(XWindow, KeysArriveWithClassicCodesAndShiftBits) {
     }
 }
 
+TEST_F(XWindow, TypedTextReachesAFocusedTextBoxOnlyAndTheClipboardIsTheDesktops) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    auto& f = app->create_form<TestForm>();
+    auto& box = f.add<rt::TextBox>(nullptr, "box");
+    box.move(16, 120, 105, 18);
+    std::vector<int> ups;
+    f.key_preview = true;
+    f.on_key_up = [&](int k, int) { ups.push_back(k); };
+    f.show();
+    ASSERT_TRUE(form_on_screen(f));
+
+    // No box has the focus: keys are the window's and no text is typed (an
+    // input method would otherwise take keys before the window sees them).
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    ASSERT_TRUE(xdotool({"type", "ab"}));
+    EXPECT_TRUE(pump_until([&] { return ups.size() >= 2; }));
+    EXPECT_EQ(box.text(), "");
+
+    // A key of its own for "é": xdotool would otherwise map one for a moment
+    // only, and the mapping could be gone by the time the window reads it.
+    const bool own = xtest::XServer::instance().own();
+    const std::string typed = own ? "xé" : "x";
+    if (own) {
+        Display* d = reader->display();
+        int lo = 0, hi = 0, per = 0;
+        XDisplayKeycodes(d, &lo, &hi);
+        KeySym* map = XGetKeyboardMapping(d, KeyCode(lo), hi - lo + 1, &per);
+        for (int k = hi; k >= lo && map; --k)
+            if (map[(k - lo) * per] == NoSymbol) {
+                KeySym e[2] = {XK_eacute, XK_Eacute};
+                XChangeKeyboardMapping(d, k, 2, e, 1);
+                break;
+            }
+        if (map) XFree(map);
+        XSync(d, False);
+        pump_until([] { return false; }, 200);  // the window takes the new mapping
+    }
+    box.set_focus();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    ups.clear();
+    ASSERT_TRUE(xdotool({"type", typed}));
+    EXPECT_TRUE(pump_until([&] { return box.text() == typed; })) << "the box holds \"" << box.text() << "\"";
+    EXPECT_TRUE(pump_until([&] { return !ups.empty() && ups.front() == 'X'; })) << "the window still sees the keys";
+
+    // Copy and paste go through the desktop's clipboard, UTF-8 both ways.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a", "ctrl+c", "End", "ctrl+v"}));
+    EXPECT_TRUE(pump_until([&] { return box.text() == typed + typed; })) << "the box holds \"" << box.text() << "\"";
+    EXPECT_EQ(backend->clipboard_text(), typed);
+    backend->set_clipboard_text("メール");
+    EXPECT_EQ(backend->clipboard_text(), "メール");
+    box.hide();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(XWindow, ClosingTheWindowClosesTheForm) {
     auto& f = app->create_form<TestForm>();
     rt::Form* closed = nullptr;
