@@ -2,6 +2,7 @@
 // or carries out the command it names. A continuing command runs the step
 // again as its very last action, so a chain is a nest of calls that returns
 // to the first caller only when it has ended.
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -188,11 +189,7 @@ void Frmmain::cutwait() {
     // Steps that run inside the pause are chains of their own.
     const bool outer_stepping = stepping_;
     stepping_ = false;
-    const double until = app().timer_seconds() + cutwait_seconds;
-    while (app().timer_seconds() < until) {
-        app().do_events();
-        if (app().ended()) break;
-    }
+    app().do_events_until(app().now_us() + std::llround(cutwait_seconds * 1e6));
     stepping_ = outer_stepping;
     again_ = false;
     if (app().ended()) return;
