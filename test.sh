@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTORY_WERROR=ON >/dev/null
 cmake --build build/test
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
