@@ -134,10 +134,7 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
     Picday.set_picture(design(art::day_plate_stored));
 
     wire_events();
-    rt::set_location_provider([](void* self) { return static_cast<Frmmain*>(self)->location(); }, this);
 }
-
-Frmmain::~Frmmain() { rt::set_location_provider(nullptr, nullptr); }
 
 void Frmmain::wire_events() {
     Label1.on_click = [this] { Label1_Click(); };
