@@ -2,7 +2,10 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 
+#include "art/icon.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/ttf/ttf_text.h"
 #include "rt/app.h"
@@ -18,7 +21,16 @@ int main() {
         std::fprintf(stderr, "storyplayer: %s\n", problem.c_str());
         return 1;
     }
-    rt::SdlBackend backend;
+    std::unique_ptr<rt::SdlBackend> sdl;
+    try {
+        sdl = std::make_unique<rt::SdlBackend>();
+    } catch (const std::exception& e) {
+        // No window can show an error box: one line for whoever started us.
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    rt::SdlBackend& backend = *sdl;
+    backend.set_window_icon(art::program_icon());
     rt::App app(backend);
     player::Module1 module;
     auto& rogo = app.create_form<startup::Frmrogo>(module);
