@@ -345,7 +345,9 @@ TEST(Wrap, LongLinesCostTimeLinearInTheirLength) {
                 joined += l;
             }
             EXPECT_EQ(joined, line);
-            if (width == 5) EXPECT_EQ(lines.size(), size_t(n));
+            if (width == 5) {
+                EXPECT_EQ(lines.size(), size_t(n));
+            }
         }
     }
 }
@@ -362,7 +364,9 @@ TEST(Wrap, StopsAfterTheLinesABoxShows) {
         testing_support::TextSpy spy;
         const auto some = rt::wrap_text(text, k12, 100, n);
         EXPECT_EQ(some, std::vector<std::string>(all.begin(), all.begin() + long(std::min(n, all.size()))));
-        if (n <= 3) EXPECT_LT(spy.fit_bytes, text.size() / 2);
+        if (n <= 3) {
+            EXPECT_LT(spy.fit_bytes, text.size() / 2);
+        }
     }
 }
 
