@@ -20,24 +20,66 @@ struct Face {
     int index = 0;
 };
 
-// fontconfig's choice for Japanese sans-serif text.
-Face choose_face() {
+bool has_all(const FcPattern* font, std::u32string_view chars) {
+    FcCharSet* cs = nullptr;
+    if (FcPatternGetCharSet(const_cast<FcPattern*>(font), FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    for (char32_t c : chars)
+        if (!FcCharSetHasChar(cs, FcChar32(c))) return false;
+    return true;
+}
+
+// Fonts that declare no spacing are proportional.
+bool proportional(const FcPattern* font) {
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(const_cast<FcPattern*>(font), FC_SPACING, 0, &spacing);
+    return spacing == FC_PROPORTIONAL;
+}
+
+Face face_of(const FcPattern* font) {
     Face f;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(const_cast<FcPattern*>(font), FC_FILE, 0, &file) == FcResultMatch && file)
+        f.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(const_cast<FcPattern*>(font), FC_INDEX, 0, &f.index);
+    return f;
+}
+
+}  // namespace
+
+size_t pick_face(const std::vector<FaceCandidate>& ranked) {
+    size_t japanese = ranked.size();
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        if (!ranked[i].japanese) continue;
+        if (ranked[i].proportional) return i;
+        if (japanese == ranked.size()) japanese = i;
+    }
+    return japanese < ranked.size() ? japanese : 0;
+}
+
+namespace {
+
+Face choose_face() {
+    Face chosen;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    if (!pat) return f;
+    if (!pat) return chosen;
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            f.path = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &f.index);
-        FcPatternDestroy(match);
+    if (FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res)) {
+        std::vector<Face> faces;
+        std::vector<FaceCandidate> ranked;
+        for (int i = 0; i < set->nfont; ++i) {
+            const FcPattern* font = set->fonts[i];
+            Face f = face_of(font);
+            if (f.path.empty()) continue;
+            faces.push_back(std::move(f));
+            ranked.push_back({proportional(font), has_all(font, kJapaneseSample)});
+        }
+        if (!faces.empty()) chosen = faces[pick_face(ranked)];
+        FcFontSetDestroy(set);
     }
     FcPatternDestroy(pat);
-    return f;
+    return chosen;
 }
 
 const Face& default_face() {

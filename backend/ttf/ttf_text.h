@@ -18,4 +18,15 @@ public:
 // The one service of the process; fonts stay open until it ends.
 TtfText& ttf_text();
 
+// A font as fontconfig ranks them for "sans-serif:lang=ja".
+struct FaceCandidate {
+    bool proportional = false;
+    bool japanese = false;  // has kana and kanji (kJapaneseSample)
+};
+// Which candidate to use: the desktop's UI face for Japanese is
+// proportional, so the first proportional one with kana and kanji; else
+// the first with them (a monospaced gothic); else the first of all, which
+// then fails face_problem. 0 for an empty list.
+size_t pick_face(const std::vector<FaceCandidate>& ranked);
+
 }  // namespace rt

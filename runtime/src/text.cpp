@@ -188,10 +188,10 @@ void install_text_service(TextService& s) { g_service.store(&s); }
 
 std::string face_problem(TextService& s) {
     const std::string path = s.face_path();
-    if (path.empty())
-        return "no font found for Japanese text; install the package fonts-ipafont-gothic";
+    if (path.empty()) return "no Japanese font: fontconfig offers no font at all; install the package fonts-ipafont-gothic";
     if (!s.covers(kJapaneseSample))
-        return "the font " + path + " has no Japanese characters; install the package fonts-ipafont-gothic";
+        return "no Japanese font: the best font fontconfig offers, " + path +
+               ", has no kana or kanji; install the package fonts-ipafont-gothic";
     return {};
 }
 
@@ -248,7 +248,7 @@ void draw_text(Image& dst, int x, int y, std::string_view utf8, const TextStyle&
     }
 }
 
-std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width) {
+std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width, size_t max_lines) {
     std::vector<std::string> lines;
     if (utf8.empty()) return lines;
     const ustring text = from_utf8(utf8);
@@ -261,7 +261,7 @@ std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, i
     auto add_line = [&](std::u32string_view line) {
         constexpr size_t kFirstWindow = 64;
         size_t window = kFirstWindow;
-        while (line.size() > 1) {
+        while (line.size() > 1 && lines.size() < max_lines) {
             const size_t n = std::min(window, line.size());
             const size_t fits = svc.fit(to_utf8(line.substr(0, n)), st, width);
             if (fits >= n && n < line.size()) {
@@ -272,20 +272,20 @@ std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, i
             const size_t cut = std::max<size_t>(1, fits);
             lines.push_back(to_utf8(line.substr(0, cut)));
             line.remove_prefix(cut);
-            window = std::max(kFirstWindow, cut * 2);
+            window = 2 * cut + 2;
         }
-        lines.push_back(to_utf8(line));
+        if (lines.size() < max_lines) lines.push_back(to_utf8(line));
     };
 
     const std::u32string_view v(text);
     size_t start = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
+    for (size_t i = 0; i < v.size() && lines.size() < max_lines; ++i) {
         if (v[i] != U'\r' && v[i] != U'\n') continue;
         add_line(v.substr(start, i - start));
         if (v[i] == U'\r' && i + 1 < v.size() && v[i + 1] == U'\n') ++i;
         start = i + 1;
     }
-    add_line(v.substr(start));
+    if (lines.size() < max_lines) add_line(v.substr(start));
     return lines;
 }
 

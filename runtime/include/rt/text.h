@@ -81,7 +81,10 @@ void draw_text(Image& dst, int x, int y, std::string_view utf8, const TextStyle&
                int clip_x = 0, int clip_y = 0, int clip_w = -1, int clip_h = -1);
 
 // Breaks a caption into lines: CR LF (or a lone CR or LF) breaks, and lines
-// longer than `width` pixels wrap at character boundaries.
-std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width);
+// longer than `width` pixels wrap at character boundaries, in time linear
+// in the text. Stops after `max_lines` lines (all that a box shows), having
+// measured only the text those lines hold.
+std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width,
+                                   size_t max_lines = SIZE_MAX);
 
 }  // namespace rt
