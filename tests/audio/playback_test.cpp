@@ -259,7 +259,9 @@ class UnplayablePiece : public DiskAudio, public ::testing::WithParamInterface<B
 TEST_P(UnplayablePiece, PlaysNothingAndReportsNothing) {
     const BadPiece& b = GetParam();
     if (!b.data.empty()) put("bad.mid", b.data);
-    if (b.fifo) ASSERT_EQ(mkfifo((dir_ / "kiv" / "bad.mid").c_str(), 0600), 0);
+    if (b.fifo) {
+        ASSERT_EQ(mkfifo((dir_ / "kiv" / "bad.mid").c_str(), 0600), 0);
+    }
     midi().open(b.path);
     midi().play();
     sleep_s(0.5);
