@@ -25,6 +25,9 @@ foreach(layer runtime player startup)
 endforeach()
 
 # How the build compiles the layers' sources.
+if(NOT EXISTS ${COMMANDS})
+  message(FATAL_ERROR "${COMMANDS} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS on")
+endif()
 file(READ ${COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cerrno>
-#include <climits>
 #include <mutex>
 
 #include "rt/text.h"
