@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "backend/sdl/audio.h"
+
 namespace soundfiles {
 
 // One MIDI track: events at absolute ticks, written with delta times.
@@ -137,10 +139,10 @@ inline void write_file(const std::filesystem::path& p, const std::vector<uint8_t
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-// What the disk driver wrote: 16-bit stereo frames.
+// What the disk driver wrote: 16-bit stereo frames at the device's rate.
 struct Pcm {
     std::vector<int16_t> s;
-    int rate = 44100;
+    int rate = rt::AudioOptions{}.rate;
 
     static Pcm load(const std::filesystem::path& p) {
         Pcm pcm;
