@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "backend/ttf/ttf_text.h"
+
 namespace rt {
+
+// Real glyphs, so that tests see what the player draws.
+TextService& HeadlessBackend::text() { return ttf_text(); }
 
 void HeadlessWave::play(const std::string& path, int flags) {
     calls.push_back({path, flags, 0});

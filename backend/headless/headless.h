@@ -53,6 +53,7 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override { return wave_; }
     MidiDevice& midi() override { return midi_; }
+    TextService& text() override;
     std::string clipboard_text() override { return clipboard; }
     void set_clipboard_text(const std::string& utf8) override { clipboard = utf8; }
     void text_input(Form& f, const Rect& area, bool on) override;

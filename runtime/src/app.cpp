@@ -5,7 +5,7 @@
 
 namespace rt {
 
-App::App(Backend& backend) : backend_(backend) {}
+App::App(Backend& backend) : backend_(backend) { install_text_service(backend.text()); }
 
 App::~App() {
     // Forms own timers that unregister themselves; drop them first.

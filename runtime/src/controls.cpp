@@ -58,6 +58,13 @@ void Control::set_visible(bool v) {
     if (!v) form_.key_control();  // a hidden control gives up the focus
 }
 
+void Control::set_work_surface(bool w) {
+    if (w == work_surface_) return;
+    invalidate();
+    work_surface_ = w;
+    invalidate();
+}
+
 void Control::set_enabled(bool v) {
     if (v == enabled_) return;
     enabled_ = v;
@@ -89,7 +96,7 @@ Rect Control::abs_rect() const {
 
 bool Control::shown_on_form() const {
     for (const Control* c = this; c; c = c->container_)
-        if (!c->visible_) return false;
+        if (!c->visible_ || c->work_surface_) return false;
     return true;
 }
 
@@ -98,7 +105,7 @@ void Control::invalidate() {
 }
 
 void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
-    if (!visible_) return;
+    if (!visible_ || work_surface_) return;
     Rect r = abs_rect();
     Rect c = clip.intersect(r);
     if (c.empty()) return;
@@ -144,15 +151,19 @@ void blit_clipped(Image& t, int x, int y, const Image& src, const Rect& clip) {
 void draw_lines(Image& t, const Rect& box, const std::vector<std::string>& lines, const TextStyle& st,
                 Align align, uint32_t px, const Rect& clip, int dx = 0, int dy = 0) {
     int lh = line_height(st);
-    int y = box.y;
+    int y = box.y - lh;
     for (const auto& line : lines) {
+        y += lh;
+        // Lines wholly above or below the clip draw nothing (a glyph reaches
+        // at most a line below its own).
+        if (y >= clip.y + clip.h) break;
+        if (y + 2 * lh <= clip.y) continue;
         int x = box.x;
         if (align != Align::Left) {
             int w = measure_text(line, st).w;
             x = align == Align::Center ? box.x + (box.w - w) / 2 : box.x + box.w - w;
         }
         draw_text(t, x + dx, y + dy, line, st, px, clip.x, clip.y, clip.w, clip.h);
-        y += lh;
     }
 }
 
@@ -254,6 +265,7 @@ Label::Label(Form& form, Control* container, std::string name, int index)
 void Label::set_caption(std::string utf8) {
     if (utf8 == caption_) return;
     caption_ = std::move(utf8);
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_forecolor(Color c) {
@@ -270,17 +282,31 @@ void Label::set_transparent(bool t) {
 }
 void Label::set_font_size(double pt) {
     font_.size_pt = pt;
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_font_bold(bool b) {
     font_.bold = b;
+    lines_width_ = -1;
     invalidate();
+}
+
+const std::vector<std::string>& Label::lines(int width, int height) const {
+    // Lines that start below the bottom edge never show.
+    const int lh = line_height(font_);
+    const size_t max_lines = lh > 0 ? size_t(std::max(0, height - 1)) / size_t(lh) + 1 : SIZE_MAX;
+    if (width != lines_width_ || max_lines != lines_max_) {
+        lines_ = wrap_text(caption_, font_, width, max_lines);
+        lines_width_ = width;
+        lines_max_ = max_lines;
+    }
+    return lines_;
 }
 
 void Label::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
     if (!transparent_) fill_clipped(t, r, clip, to_pixel(backcolor_));
-    auto lines = wrap_text(caption_, font_, r.w);
+    const auto& lines = this->lines(r.w, r.h);
     if (enabled()) {
         draw_lines(t, r, lines, font_, align, to_pixel(forecolor_), clip);
     } else {
@@ -480,9 +506,9 @@ namespace {
 Control* hit_in(const std::vector<Control*>& list, double x, double y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Control* c = *it;
-        // Hidden and disabled controls (with all they contain) let the
-        // pointer through to whatever lies below them.
-        if (!c->visible() || !c->enabled() || dynamic_cast<Line*>(c)) continue;
+        // Hidden and disabled controls and work surfaces (with all they
+        // contain) let the pointer through to whatever lies below them.
+        if (!c->visible() || !c->enabled() || c->work_surface() || dynamic_cast<Line*>(c)) continue;
         Rect r = c->abs_rect();
         if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) {
             Rect inner{r.x + c->border(), r.y + c->border(), r.w - 2 * c->border(), r.h - 2 * c->border()};
@@ -515,7 +541,7 @@ Rect Form::compose(const Rect& r) {
     bool covered = false;
     for (size_t i = children_.size(); i-- > 0;) {
         const Control* c = children_[i];
-        if (c->visible() && c->covers(clip)) {
+        if (c->shown_on_form() && c->covers(clip)) {
             first = i;
             covered = true;
             break;

@@ -3,8 +3,11 @@
 // transparency.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "backend/headless/headless.h"
 #include "rt/text.h"
+#include "support/text_spy.h"
 
 namespace {
 
@@ -85,6 +88,49 @@ TEST_F(Labels, LongCaptionWrapsAtTheLabelsWidth) {
     }
     EXPECT_EQ(joined, caption) << "nothing lost or repeated at the breaks";
     EXPECT_EQ(painted().px, expected(lines).px);
+}
+
+// A caption is wrapped once per change of caption, font or width, not at
+// every paint, and a paint draws only the lines that show.
+TEST_F(Labels, WrapsOncePerChangeNotPerPaint) {
+    std::string caption;
+    for (int i = 0; i < 2000; ++i) caption += "あいうえお";
+    testing_support::TextSpy spy;
+    page.label.set_caption(caption);
+    const rt::Image first = painted();
+    ASSERT_GT(spy.fit_calls, 0);
+    EXPECT_EQ(first.px, expected(rt::wrap_text(caption, style(), 200)).px);
+    const int wrapped = spy.fit_calls;
+    spy.render_bytes = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(painted().px, first.px);
+    EXPECT_EQ(spy.fit_calls, wrapped) << "a repaint wrapped the caption again";
+    EXPECT_LT(spy.render_bytes, 3 * caption.size() / 50) << "a repaint drew lines that do not show";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"caption", [&] { page.label.set_caption(caption + "か"); }},
+        {"size", [&] { page.label.set_font_size(15); }},
+        {"bold", [&] { page.label.set_font_bold(true); }},
+        {"width", [&] { page.label.set_width(150); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        const int before = spy.fit_calls;
+        painted();
+        EXPECT_GT(spy.fit_calls, before);
+        const int after = spy.fit_calls;
+        painted();
+        EXPECT_EQ(spy.fit_calls, after);
+    }
+    const int settled = spy.fit_calls;
+    page.label.set_caption(page.label.caption());
+    page.label.move(30, 40);
+    painted();
+    EXPECT_EQ(spy.fit_calls, settled) << "neither the same caption nor a move is a change";
 }
 
 TEST_F(Labels, CentredLinesAreCentredOneByOne) {

@@ -14,6 +14,7 @@
 #include "rt/audio.h"
 #include "rt/controls.h"
 #include "rt/error.h"
+#include "rt/text.h"
 
 namespace rt {
 
@@ -57,6 +58,8 @@ public:
     virtual void message_box(Form* owner, const std::string& title, const std::string& text) = 0;
     virtual WavePlayer& wave() = 0;
     virtual MidiDevice& midi() = 0;
+    // Measuring and drawing text; the App installs it for the whole program.
+    virtual TextService& text() = 0;
     // The desktop clipboard, as UTF-8 text (empty when it holds none).
     virtual std::string clipboard_text() { return {}; }
     virtual void set_clipboard_text(const std::string& /*utf8*/) {}

@@ -65,6 +65,11 @@ public:
     void hide() { set_visible(false); }
     bool enabled() const { return enabled_; }
     void set_enabled(bool v);
+    // A work surface keeps its place, size, visibility and retained image and
+    // serves as a copy source, but is never composed onto the screen and
+    // never takes the pointer, wherever it is parked.
+    bool work_surface() const { return work_surface_; }
+    void set_work_surface(bool w);
 
     // Stacking: children later in the list lie above earlier ones.
     const std::vector<Control*>& children() const { return children_; }
@@ -75,8 +80,9 @@ public:
     double inner_width() const { return width_ - 2 * border(); }
     double inner_height() const { return height_ - 2 * border(); }
 
-    // Place of the outer top-left corner in the form, and whether every
-    // container up to the form is visible.
+    // Place of the outer top-left corner in the form, and whether the control
+    // is composed onto the form: it and every container up to the form are
+    // visible and none of them is a work surface.
     double abs_left() const;
     double abs_top() const;
     Rect abs_rect() const;
@@ -113,6 +119,7 @@ private:
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    bool work_surface_ = false;
     std::vector<Control*> children_;
 };
 
@@ -191,11 +198,17 @@ public:
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
 
 private:
+    // The caption's lines that a box of this size shows, wrapped again only
+    // after a change of caption, font or size.
+    const std::vector<std::string>& lines(int width, int height) const;
     std::string caption_;
     Color forecolor_ = SYS_WINDOW_TEXT;
     Color backcolor_ = SYS_BUTTON_FACE_BG;
     bool transparent_ = false;
     TextStyle font_;
+    mutable std::vector<std::string> lines_;
+    mutable int lines_width_ = -1;  // -1: not wrapped since the last change
+    mutable size_t lines_max_ = 0;
 };
 
 // A push button with an optional face picture (the classic graphical style).
