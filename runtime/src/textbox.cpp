@@ -94,18 +94,24 @@ int TextBox::width_of(size_t from, size_t to) const {
 // caret's own column after the last character.
 int TextBox::room() const { return std::max(0, abs_rect().w - 2 * border() - 2); }
 
+// One past the last character in view, the last one perhaps in part.
+size_t TextBox::view_end() const {
+    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    const std::string span = to_utf8(std::u32string_view(chars_).substr(first_, end - first_));
+    return std::min(end, first_ + text_service().fit(span, font, room()) + 1);
+}
+
 // The character boundary nearest to x (drawing-area pixels). Beyond the
 // left or right edge it is the first boundary out of view, so a drag there
 // scrolls the text.
 size_t TextBox::index_at(double x) const {
     const double tx = x - 1;
     if (tx < 0) return first_ > 0 && x < 0 ? first_ - 1 : first_;
-    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    const size_t end = view_end();
     int prev = 0;
     for (size_t i = first_ + 1; i <= end; ++i) {
         const int w = width_of(first_, i);
         if (tx < (prev + w) / 2.0) return i - 1;
-        if (prev > room()) return i - 1;
         prev = w;
     }
     return end;
@@ -229,6 +235,8 @@ void TextBox::key_down(int keycode, int shift) {
 }
 
 void TextBox::mouse_down(const MouseArgs& a) {
+    dragging_ = false;
+    if (a.button != 1) return;  // only the left button edits the selection
     dragging_ = a.clicks < 2;
     if (a.clicks >= 2)
         select(0, chars_.size());
@@ -268,7 +276,7 @@ void TextBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     const Rect c = clip.intersect(inner);
     if (c.empty()) return;
     fill_clipped(t, inner, c, kWhite);
-    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    const size_t end = view_end();
     const std::string shown = to_utf8(std::u32string_view(chars_).substr(first_, end - first_));
     const int x0 = inner.x + 1;
     draw_text(t, x0, inner.y, shown, font, kBlack, c.x, c.y, c.w, c.h);
