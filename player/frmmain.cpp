@@ -140,10 +140,7 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
         s->set_work_surface(true);
 
     wire_events();
-    rt::set_location_provider([](void* self) { return static_cast<Frmmain*>(self)->location(); }, this);
 }
-
-Frmmain::~Frmmain() { rt::set_location_provider(nullptr, nullptr); }
 
 void Frmmain::wire_events() {
     Label1.on_click = [this] { Label1_Click(); };

@@ -533,8 +533,9 @@ void SdlBackend::present(Form& f, const Rect& r, Control*) {
 
 namespace {
 
-constexpr uint32_t kFace = 0xC0C0C0, kLight = 0xDFDFDF, kWhite = 0xFFFFFF, kShadow = 0x808080, kDark = 0x000000;
-constexpr uint32_t kTitleBar = 0x000080;
+constexpr uint32_t kFace = scheme::face, kLight = scheme::light, kWhite = scheme::highlight, kShadow = scheme::shadow,
+                   kDark = scheme::dark_shadow;
+constexpr uint32_t kTitleBar = scheme::caption;
 constexpr int kFrame = 3, kMargin = 12, kButtonW = 75, kButtonH = 23;
 
 const TextStyle kBoxFont{9, false};

@@ -18,6 +18,7 @@ namespace {
 struct Face {
     std::string path;
     int index = 0;
+    int hinting = TTF_HINTING_LIGHT;
 };
 
 bool has_all(const FcPattern* font, std::u32string_view chars) {
@@ -33,6 +34,23 @@ bool proportional(const FcPattern* font) {
     int spacing = FC_PROPORTIONAL;
     FcPatternGetInteger(const_cast<FcPattern*>(font), FC_SPACING, 0, &spacing);
     return spacing == FC_PROPORTIONAL;
+}
+
+// Glyphs are hinted as the desktop hints them (slight by default): full
+// hinting can squash a thin stroke such as the low line "_" to nothing.
+int hinting_of(FcPattern* pat, const FcPattern* font) {
+    int hinting = TTF_HINTING_LIGHT;
+    if (FcPattern* p = FcFontRenderPrepare(nullptr, pat, const_cast<FcPattern*>(font))) {
+        FcBool on = FcTrue;
+        int style = FC_HINT_SLIGHT;
+        FcPatternGetBool(p, FC_HINTING, 0, &on);
+        FcPatternGetInteger(p, FC_HINT_STYLE, 0, &style);
+        hinting = !on || style == FC_HINT_NONE ? TTF_HINTING_NONE
+                  : style == FC_HINT_SLIGHT    ? TTF_HINTING_LIGHT
+                                               : TTF_HINTING_NORMAL;
+        FcPatternDestroy(p);
+    }
+    return hinting;
 }
 
 Face face_of(const FcPattern* font) {
@@ -67,15 +85,21 @@ Face choose_face() {
     FcResult res = FcResultNoMatch;
     if (FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res)) {
         std::vector<Face> faces;
+        std::vector<const FcPattern*> fonts;
         std::vector<FaceCandidate> ranked;
         for (int i = 0; i < set->nfont; ++i) {
             const FcPattern* font = set->fonts[i];
             Face f = face_of(font);
             if (f.path.empty()) continue;
             faces.push_back(std::move(f));
+            fonts.push_back(font);
             ranked.push_back({proportional(font), has_all(font, kJapaneseSample)});
         }
-        if (!faces.empty()) chosen = faces[pick_face(ranked)];
+        if (!faces.empty()) {
+            const size_t i = pick_face(ranked);
+            chosen = faces[i];
+            chosen.hinting = hinting_of(pat, fonts[i]);
+        }
         FcFontSetDestroy(set);
     }
     FcPatternDestroy(pat);
@@ -112,6 +136,7 @@ TTF_Font* font_for(const TextStyle& st) {
     TTF_Font* f = eighths % 8 == 0
                       ? TTF_OpenFontIndexDPI(face.path.c_str(), eighths / 8, face.index, 96, 96)
                       : TTF_OpenFontIndexDPI(face.path.c_str(), eighths, face.index, 12, 12);
+    if (f) TTF_SetFontHinting(f, face.hinting);
     if (f && st.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     fonts.emplace(key, f);  // a failure is remembered too
     return f;

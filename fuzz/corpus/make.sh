@@ -94,3 +94,18 @@ hex() { od -An -tx1 | tr -d ' \n' | sed 's/\(..\)/\\x\1/g'; }
     printf '"%s"\n' "$(printf '%s' "$w" | hex)"
   done
 } > ../numbers.dict
+
+# ---- music files: standard MIDI files ----
+rm -rf midi_file
+mkdir -p midi_file
+# Format 0: one note, running status, a program change and a pitch bend.
+printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x17\0\xc0\x10\0\x90\x3c\x64\x60\x3e\x64\x60\xe0\0\x40\x83\x60\x80\x3c\0\0\xff\x2f\0' \
+  > midi_file/format0
+# Format 1: a conductor (tempo, metre) and a track with a sysex and a text.
+printf 'MThd\0\0\0\6\0\1\0\2\1\xe0MTrk\0\0\0\x13\0\xff\x51\3\7\xa1\x20\0\xff\x58\4\4\2\x18\x08\0\xff\x2f\0' > midi_file/format1
+printf 'MTrk\0\0\0\x1c\0\xf0\5\x7e\x7f\x09\1\xf7\0\xff\1\3abc\0\x91\x40\x50\x83\x60\x91\x40\0\0\xff\x2f\0' >> midi_file/format1
+# Two of the story's own pieces, when they have been made.
+for p in 6 13; do
+  [ -f "$here/../../kiv/$p.mid" ] && cp "$here/../../kiv/$p.mid" "midi_file/piece$p"
+done
+true

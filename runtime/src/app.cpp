@@ -267,6 +267,30 @@ void App::run_for(double ms) {
     }
 }
 
+void App::turn(int64_t until) {
+    bool dirty = false;
+    for (auto& f : forms_) dirty = dirty || (f->visible() && f->dirty());
+    int64_t deadline = std::min(next_deadline(), until);
+    if (dirty) {
+        int64_t now = backend_.now_us();
+        if (now - last_present_us_ >= kFrameUs)
+            repaint_dirty(true);
+        else
+            deadline = std::min(deadline, last_present_us_ + kFrameUs);
+    }
+    {
+        std::lock_guard<std::mutex> lock(post_mu_);
+        if (!posted_.empty()) deadline = backend_.now_us();
+    }
+    if (auto ev = backend_.wait_input(deadline)) dispatch(*ev);
+    run_posted();
+    fire_due_timers();
+}
+
+void App::do_events_until(int64_t deadline_us) {
+    while (!ended_ && backend_.now_us() < deadline_us) guarded([&] { turn(deadline_us); });
+}
+
 int App::run() {
     while (!ended_) {
         bool any_loaded = false;
@@ -277,21 +301,7 @@ int App::run() {
             work_posted = !posted_.empty();
         }
         if (!any_loaded && !work_posted) break;
-        guarded([&] {
-            bool dirty = false;
-            for (auto& f : forms_) dirty = dirty || (f->visible() && f->dirty());
-            int64_t deadline = next_deadline();
-            if (dirty) {
-                int64_t now = backend_.now_us();
-                if (now - last_present_us_ >= kFrameUs)
-                    repaint_dirty(true);
-                else
-                    deadline = std::min(deadline, last_present_us_ + kFrameUs);
-            }
-            if (auto ev = backend_.wait_input(deadline)) dispatch(*ev);
-            run_posted();
-            fire_due_timers();
-        });
+        guarded([&] { turn(std::numeric_limits<int64_t>::max()); });
     }
     return exit_code_;
 }

@@ -123,20 +123,20 @@ void fill_clipped(Image& t, const Rect& r, const Rect& clip, uint32_t px) {
 
 void draw_border(Image& t, const Rect& r, int border, const Rect& clip) {
     if (border == 1) {
-        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0);
-        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0);
-        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0);
-        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0);
+        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::frame);
+        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::frame);
+        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::frame);
+        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::frame);
     } else if (border >= 2) {
         // Sunken 3-D edge: shadow and dark shadow top-left, light bottom-right.
-        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0x808080);
-        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0x808080);
-        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0xFFFFFF);
-        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0xFFFFFF);
-        fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, clip, 0x000000);
-        fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, clip, 0x000000);
-        fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, 0xDFDFDF);
-        fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, 0xDFDFDF);
+        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::shadow);
+        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::shadow);
+        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::highlight);
+        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::highlight);
+        fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, clip, scheme::dark_shadow);
+        fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, clip, scheme::dark_shadow);
+        fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, scheme::light);
+        fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, scheme::light);
     }
 }
 
@@ -311,8 +311,8 @@ void Label::paint(Image& t, int ox, int oy, const Rect& clip) const {
         draw_lines(t, r, lines, font_, align, to_pixel(forecolor_), clip);
     } else {
         // The classic disabled look: an embossed grey.
-        draw_lines(t, r, lines, font_, align, 0xFFFFFF, clip, 1, 1);
-        draw_lines(t, r, lines, font_, align, 0x808080, clip);
+        draw_lines(t, r, lines, font_, align, scheme::highlight, clip, 1, 1);
+        draw_lines(t, r, lines, font_, align, scheme::gray_text, clip);
     }
 }
 
@@ -345,20 +345,20 @@ bool Button::has_focus() const { return form().focused() == this; }
 
 void Button::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
-    fill_clipped(t, r, clip, 0xC0C0C0);
+    fill_clipped(t, r, clip, scheme::face);
     Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
     Rect ic = clip.intersect(inner);
     if (face_ && !ic.empty()) blit_clipped(t, r.x + (r.w - face_->w) / 2, r.y + (r.h - face_->h) / 2, *face_, ic);
     // Raised 3-D edge.
-    fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0xFFFFFF);
-    fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0xFFFFFF);
-    fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0x000000);
-    fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0x000000);
-    fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, 0x808080);
-    fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, 0x808080);
+    fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::highlight);
+    fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::highlight);
+    fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::dark_shadow);
+    fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::dark_shadow);
+    fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, scheme::shadow);
+    fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, scheme::shadow);
     int lh = line_height(font_);
     Rect box{r.x, r.y + (r.h - lh) / 2, r.w, lh};
-    draw_lines(t, box, {caption_}, font_, Align::Center, enabled() ? 0x000000 : 0x808080, ic);
+    draw_lines(t, box, {caption_}, font_, Align::Center, enabled() ? scheme::button_text : scheme::gray_text, ic);
 }
 
 // ---- Line ----

@@ -199,6 +199,29 @@ TEST(Draw, LeavesTheBackgroundWhereNoGlyphIs) {
     EXPECT_EQ(draw(60, 30, 0x123456, 0, 0, "  \u3000", k12, 0).changed, 0);
 }
 
+// Glyphs reaching below the face's descent, such as the low line, are drawn
+// whole at every size: "___ascii" shows its three low lines.
+TEST(Draw, LowLinesAndDescendersAreDrawnWhole) {
+    for (double pt : {8.0, 9.0, 10.0, 10.5, 12.0, 13.0, 15.0, 17.0, 20.0, 22.0, 25.0, 28.0, 30.0}) {
+        SCOPED_TRACE(pt);
+        const rt::TextStyle st{pt, false};
+        const int lh = rt::line_height(st);
+        const Drawn d = draw(400, 3 * lh, 0xFFFFFF, 0, lh, "___ascii", st, 0);
+        const int low = rt::measure_text("___", st).w;
+        int under = 0, below_line = 0;
+        for (int y = 0; y < d.img.h; ++y)
+            for (int x = 0; x < low; ++x)
+                if (d.img.at(x, y) != 0xFFFFFF) {
+                    ++under;
+                    below_line += y >= lh + rt::line_height(st) * 3 / 4;
+                }
+        EXPECT_GE(under, low / 2) << "the low lines are missing";
+        EXPECT_EQ(below_line, under) << "low lines drawn above the baseline";
+        // Descenders go below the letters that have none.
+        EXPECT_GT(draw(200, 3 * lh, 0xFFFFFF, 0, lh, "gjpqy", st, 0).y1, draw(200, 3 * lh, 0xFFFFFF, 0, lh, "aceox", st, 0).y1);
+    }
+}
+
 TEST(Draw, BoldIsHeavier) {
     const Drawn regular = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", k12, 0);
     const Drawn bold = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", {12, true}, 0);
@@ -322,7 +345,9 @@ TEST(Wrap, LongLinesCostTimeLinearInTheirLength) {
                 joined += l;
             }
             EXPECT_EQ(joined, line);
-            if (width == 5) EXPECT_EQ(lines.size(), size_t(n));
+            if (width == 5) {
+                EXPECT_EQ(lines.size(), size_t(n));
+            }
         }
     }
 }
@@ -339,7 +364,9 @@ TEST(Wrap, StopsAfterTheLinesABoxShows) {
         testing_support::TextSpy spy;
         const auto some = rt::wrap_text(text, k12, 100, n);
         EXPECT_EQ(some, std::vector<std::string>(all.begin(), all.begin() + long(std::min(n, all.size()))));
-        if (n <= 3) EXPECT_LT(spy.fit_bytes, text.size() / 2);
+        if (n <= 3) {
+            EXPECT_LT(spy.fit_bytes, text.size() / 2);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // transparency.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "backend/headless/headless.h"
@@ -163,11 +164,16 @@ TEST_F(Labels, DisabledLabelIsGreyNotItsColour) {
     rt::Image on = painted();
     page.label.set_enabled(false);
     rt::Image off = painted();
+    // Ink over the white background: red keeps its red channel full, grey
+    // keeps its three channels equal; "strong" is at least half covered.
+    auto channels = [](uint32_t p) { return std::array<int, 3>{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)}; };
     int red_on = 0, red_off = 0, grey_off = 0;
     for (size_t i = 0; i < on.px.size(); ++i) {
-        red_on += on.px[i] == 0xFF0000;
-        red_off += (off.px[i] & 0xFFFF) == 0 && off.px[i] != 0;
-        grey_off += off.px[i] == 0x808080;
+        const auto [r, g, b] = channels(on.px[i]);
+        red_on += r == 255 && g == b && g < 128;
+        const auto [r2, g2, b2] = channels(off.px[i]);
+        red_off += r2 != g2 || r2 != b2;
+        grey_off += r2 == g2 && g2 == b2 && r2 <= 0xC0;
     }
     EXPECT_GT(red_on, 5);
     EXPECT_EQ(red_off, 0);

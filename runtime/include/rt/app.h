@@ -102,6 +102,11 @@ public:
     // Runs every pending event once (input, due timers, done events) and
     // repaints dirty forms at most once per display frame.
     void do_events();
+    // Lets pending events run until `deadline_us` on the back end's clock,
+    // as do_events passes would, but waits for them in the event loop in
+    // between instead of turning: input, posted work, timer ticks and
+    // repaints are handled in the order they come.
+    void do_events_until(int64_t deadline_us);
     // The main loop: until the program ends or no form is loaded.
     // Returns the exit status (0, or non-zero after a run-time error).
     int run();
@@ -138,6 +143,9 @@ private:
     void remove_timer(Timer* t);
     void timer_enabled(Timer* t);
     int64_t next_deadline() const;
+    // One turn of the loop: waits for the next input, posted work, due timer
+    // or display frame, at most until `until`, and handles what came.
+    void turn(int64_t until);
     bool fire_due_timers();
     bool run_posted();
     void dispatch(const InputEvent& e);
