@@ -15,9 +15,8 @@ namespace {
 constexpr int kBack = 8, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kInsert = 45, kDelete = 46;
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
 
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
-constexpr uint32_t kHighlight = 0x000080;  // the classic selection colours
-constexpr uint32_t kHighlightText = 0xFFFFFF;
+constexpr uint32_t kHighlight = kSystemPixels[13];  // the scheme's selection colours
+constexpr uint32_t kHighlightText = kSystemPixels[14];
 
 // No run of more characters than this fits the box, so measuring and
 // drawing stop there whatever the length of the text.
@@ -275,11 +274,11 @@ void TextBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     const Rect inner{r.x + border(), r.y + border(), r.w - 2 * border(), r.h - 2 * border()};
     const Rect c = clip.intersect(inner);
     if (c.empty()) return;
-    fill_clipped(t, inner, c, kWhite);
+    fill_clipped(t, inner, c, scheme::window);
     const size_t end = view_end();
     const std::string shown = to_utf8(std::u32string_view(chars_).substr(first_, end - first_));
     const int x0 = inner.x + 1;
-    draw_text(t, x0, inner.y, shown, font, kBlack, c.x, c.y, c.w, c.h);
+    draw_text(t, x0, inner.y, shown, font, scheme::window_text, c.x, c.y, c.w, c.h);
     if (!has_focus()) return;  // selection and caret belong to the focus
     const size_t lo = std::clamp(std::min(anchor_, caret_), first_, end);
     const size_t hi = std::clamp(std::max(anchor_, caret_), first_, end);
