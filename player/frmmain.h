@@ -29,7 +29,6 @@ inline const char* const kContactText = "story@example.org";
 class Frmmain : public rt::Form {
 public:
     Frmmain(rt::App& app, Module1& module);
-    ~Frmmain() override;
 
     Module1& module;
 
@@ -180,6 +179,9 @@ private:
     void step();           // one script step; Label1_Click runs the chain
     bool stepping_ = false;  // a chain runs: the step it hands on to comes next
     bool again_ = false;
+    // Names the script place in error messages while this window lives; last
+    // of the members, so it goes first and never outlives what it reads.
+    rt::LocationProvider where_{[this] { return location(); }};
 };
 
 }  // namespace player

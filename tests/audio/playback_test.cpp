@@ -183,7 +183,7 @@ TEST_F(DiskAudio, ThePiecesReverbSendIsHeard) {
     // note rings on after its voice has died away.
     auto piece = [](uint8_t send) {
         Track t;
-        t.at(0, {0xC0, 0}).at(0, {0xB0, 91, send}).note(0, 48, 72, 110).end(960);
+        t.at(0, {0xC0, 0}).at(0, {0xB0, 91, send}).at(0, {0x90, 72, 110}).at(48, {0x80, 72, 0}).end(960);
         return smf(0, 480, {t});
     };
     double rings[2];
