@@ -136,6 +136,9 @@ pcpu=$(get BM_PieceCpu cpu_pct); pdev=$(get BM_PieceCpu device_only_cpu_pct)
 row "CPU while a piece plays (kiv/6.mid)" "$(fmt '%.2f %%' "$pcpu")" "$(fmt '%.2f %%' "$pdev") device open, no music" \
   "<= 1.8 %" "m <= 1.8" "$pcpu" ""
 # Music looping as the program drives it (done, close, open, play).
+cpu1=$(get BM_MusicLoop/400000 cpu_pct); cpu2=$(get BM_MusicLoop/400557 cpu_pct)
+cpu=$(awk -v a="$cpu1" -v b="$cpu2" 'BEGIN { if (a == "" && b == "") exit; print (a > b ? a : b) }')
+row "CPU while music loops" "$(fmt '%.2f %%' "$cpu")" "$(fmt '%.2f %%' "$idle") idle main window" "<= 10 %" "m <= 10" "$cpu" ""
 seam1=$(get BM_MusicLoop/400000 seam_ms); seam2=$(get BM_MusicLoop/400557 seam_ms)
 seam=$(awk -v a="$seam1" -v b="$seam2" 'BEGIN { if (a == "" && b == "") exit; print (a > b ? a : b) }')
 sil=$(awk -v a="$(get BM_MusicLoop/400000 silence_ms)" -v b="$(get BM_MusicLoop/400557 silence_ms)" \

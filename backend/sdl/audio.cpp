@@ -23,7 +23,8 @@ namespace rt {
 
 namespace {
 
-// The pieces are small; a wave sound is a few seconds at most.
+// A sound effect lasts seconds; this is far beyond any, and bounds what a
+// sound call reads on the UI thread.
 constexpr size_t kMaxWaveBytes = size_t(64) << 20;
 
 std::optional<std::filesystem::path> find_asset(const std::string& path, const std::filesystem::path& base) {
