@@ -54,7 +54,7 @@ void cloud(Image& img, double x, double y, double w, Px c, double opacity, uint3
         double lift = pass == 2 ? -0.25 : 0.0;
         for (size_t i = 0; i < centres.size(); ++i)
             p.add(ellipse(centres[i].x, centres[i].y + radii[i] * lift, radii[i] * 1.3 * grow, radii[i] * 0.75 * grow));
-        Px col = pass == 2 ? mix(c, rgb(255, 255, 255), 0.6) : pass == 1 ? c : c;
+        Px col = pass == 2 ? mix(c, rgb(255, 255, 255), 0.6) : c;
         double op = pass == 0 ? 0.35 : pass == 1 ? 0.85 : 0.5;
         fill(img, p, linear({0, y - w * 0.2}, {0, y + w * 0.12}, col, mix(col, rgb(170, 180, 205), pass == 2 ? 0.1 : 0.35)),
              opacity * op);

@@ -156,16 +156,6 @@ Coverage intersect(const Coverage& a, const Coverage& b) {
     return c;
 }
 
-Coverage subtract(const Coverage& a, const Coverage& b) {
-    Coverage c = a;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            float& v = c.a[size_t(y) * size_t(c.w) + size_t(x)];
-            v *= 1.f - b.at(c.x0 + x, c.y0 + y);
-        }
-    return c;
-}
-
 Paint solid(Px c) {
     return [c](int, int) { return c; };
 }
@@ -237,12 +227,6 @@ void vgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& 
     }
 }
 
-void hgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& stops) {
-    int x0 = std::max(0, x), x1 = std::min(img.w, x + w);
-    for (int yy = std::max(0, y); yy < std::min(img.h, y + h); ++yy)
-        for (int xx = x0; xx < x1; ++xx) img.at(xx, yy) = ramp(stops, w > 1 ? double(xx - x) / (w - 1) : 0.0);
-}
-
 void glow(Image& img, double cx, double cy, double r, Px c, double strength) {
     int x0 = std::max(0, int(cx - r)), x1 = std::min(img.w, int(cx + r) + 1);
     int y0 = std::max(0, int(cy - r)), y1 = std::min(img.h, int(cy + r) + 1);
@@ -302,16 +286,6 @@ void blur(Image& img, int r, int passes) {
         for (int x = 0; x < img.w; ++x)
             pass1d([&](int i) { return img.at(x, i); }, [&](int i, Px c) { img.at(x, i) = c; }, img.h);
     }
-}
-
-void vignette(Image& img, double strength) {
-    double cx = img.w / 2.0, cy = img.h / 2.0;
-    double norm = 1.0 / (cx * cx + cy * cy);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            double d = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) * norm;
-            img.at(x, y) = scale(img.at(x, y), 1.0 - strength * d);
-        }
 }
 
 void tint(Image& img, Px c, double t) {

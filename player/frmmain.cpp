@@ -106,7 +106,6 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
       tmrscroolund(app, "tmrscroolund", 100) {
     caption = "Form1";
     set_backcolor(0x00000000);
-    key_preview = true;
     resize(729, 522);
 
     Picture1.set_backcolor(rt::SYS_INACTIVE_BORDER);

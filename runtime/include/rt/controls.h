@@ -85,9 +85,10 @@ public:
     std::function<void(const MouseArgs&)> on_mouse_down;
 
     void invalidate();
-    // Draws the control (and its children) into the form image; (ox, oy) is
-    // the control's outer top-left in that image, clip the visible area.
-    void paint_tree(Image& target, int ox, int oy, const Rect& clip) const;
+    // Draws the control (and its children) at its place in the form image,
+    // within clip, the visible area.
+    void paint_tree(Image& target, const Rect& clip) const;
+    // Draws the control itself; (ox, oy) is its outer top-left in target.
     virtual void paint(Image& target, int ox, int oy, const Rect& clip) const = 0;
     // Whether painting the control sets every pixel of r (in the form).
     virtual bool covers(const Rect& /*r*/) const { return false; }
@@ -279,7 +280,6 @@ public:
     void set_maximized(bool m);
     Color backcolor() const { return backcolor_; }
     void set_backcolor(Color c);
-    bool key_preview = false;
 
     bool visible() const { return visible_; }
     void show();
@@ -306,6 +306,8 @@ public:
 
     virtual void Form_Load() {}
     virtual void Form_Unload(int16_t& /*cancel*/) {}
+    // Keys go to the form whatever control has the focus (as with key
+    // preview on): no control handles keys of its own.
     std::function<void(int keycode, int shift)> on_key_up;
     std::function<void(int keycode, int shift)> on_key_down;
     std::function<void(const MouseArgs&)> on_mouse_move;
