@@ -197,7 +197,8 @@ void lamp_post(Image& img, double x, double base, double h, bool lit, Px pole) {
 void fence(Image& img, double x0, double x1, double base, double h, Px c) {
     fill(img, rect(x0, base - h * 0.75, x1 - x0, 3), c);
     fill(img, rect(x0, base - h * 0.35, x1 - x0, 3), c);
-    for (double x = x0; x <= x1; x += 14) {
+    for (int i = 0; x0 + 14.0 * i <= x1; ++i) {
+        const double x = x0 + 14.0 * i;
         fill(img, polygon({{x, base}, {x, base - h}, {x + 2.5, base - h - 3}, {x + 5, base - h}, {x + 5, base}}), scale(c, 1.1));
         fill(img, round_rect(x - 1, base - h - 4, 7, 3, 1.5), rgb(240, 244, 252), 0.9);
     }

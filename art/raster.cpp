@@ -73,7 +73,7 @@ struct Acc {
 
 inline Px blend_px(Px d, Px s, float a) {
     if (a >= 0.999f) return s;
-    int ia = int(a * 256.f + 0.5f);
+    int ia = int(std::lround(a * 256.f));
     int dr = red(d), dg = green(d), db = blue(d);
     int r = dr + (((red(s) - dr) * ia) >> 8);
     int g = dg + (((green(s) - dg) * ia) >> 8);
@@ -168,7 +168,7 @@ std::shared_ptr<std::vector<Px>> ramp_table(const std::vector<Stop>& stops) {
     return t;
 }
 inline Px lookup(const std::vector<Px>& t, double v) {
-    int i = int(v * 1023.0 + 0.5);
+    int i = int(std::lround(v * 1023.0));
     return t[size_t(std::clamp(i, 0, 1023))];
 }
 }  // namespace
