@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Peak resident memory (VmHWM) of the real player under a private Xvfb, once
-# the main window is up with every table picture loaded and the first piece
-# of music playing: start the player from the repository root, wait for the
-# main window (a window as large as the screen), press Space twice to run
-# the story's first steps (title line; music, first background), wait, read
-# /proc/<pid>/status, end the player.
-#   bench/bench_memory.sh path/to/storyplayer
-# Prints "VmHWM_kB=<n> VmRSS_kB=<n> music=<yes|no> waited_s=<n>" on success.
+# The real player under a private Xvfb of the given size (1024x768 unless
+# told): its CPU while the main window waits for a click, then its peak
+# resident memory (VmHWM) and its CPU once every table picture is loaded and
+# the first piece of music plays. Starts the player from the repository
+# root, waits for the main window (a window as large as the screen),
+# measures the idle CPU, presses Space twice to run the story's first steps
+# (title line; music, first background), waits, measures the CPU again,
+# reads /proc/<pid>/status and ends the player.
+#   bench/bench_memory.sh path/to/storyplayer [WxH]
+# Prints "VmHWM_kB=<n> VmRSS_kB=<n> music=<yes|no> idle_cpu_pct=<x>
+# music_cpu_pct=<x> screen=<WxH> waited_s=<n>" on success.
 set -uo pipefail
-player="${1:?usage: bench_memory.sh path/to/storyplayer}"
+player="${1:?usage: bench_memory.sh path/to/storyplayer [WxH]}"
+size="${2:-1024x768}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-W=1024 H=768
+W="${size%x*}" H="${size#*x}"
+span=5
 
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "memory: $tool is missing"; exit 2; }
@@ -62,16 +67,30 @@ while [ $((SECONDS - start)) -lt 40 ]; do
 done
 [ -n "$win" ] || { echo "memory: no main window after 40 s"; exit 1; }
 sleep 1
+
+# CPU of the whole process (every thread) over `span` seconds, in percent of one core.
+cpu_pct() {
+  local t0 t1 hz
+  hz="$(getconf CLK_TCK)"
+  t0="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  sleep "$span"
+  t1="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$span" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'
+}
+# The main window waits for a click, with the notice screen on the stage.
+idle_cpu="$(cpu_pct)"
 # The first step shows the title line; the second starts the music and the
 # black wipe (1.3 s) to the first background.
 xdotool key --clearmodifiers space
 sleep 1
 xdotool key --clearmodifiers space
 sleep 4
+# The window waits for the next click while the piece plays.
+music_cpu="$(cpu_pct)"
 
 # Music plays: the last second of the output is not silent.
 music=no
 if [ "$(tail -c 176400 "$raw" | tr -d '\0' | wc -c)" -gt 0 ]; then music=yes; fi
 hwm="$(awk '/^VmHWM:/{print $2}' "/proc/$pid/status")"
 rss="$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")"
-echo "VmHWM_kB=$hwm VmRSS_kB=$rss music=$music waited_s=$((SECONDS - start))"
+echo "VmHWM_kB=$hwm VmRSS_kB=$rss music=$music idle_cpu_pct=$idle_cpu music_cpu_pct=$music_cpu screen=$size waited_s=$((SECONDS - start))"

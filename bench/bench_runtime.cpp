@@ -1,9 +1,7 @@
-// The run time's speed: masked drawing against a plain memory copy, a stage
-// refresh against a bare full-window upload, the idle loop's CPU use, a
+// The run time's speed: masked drawing against a plain memory copy, a
 // timer's period on the real clock, and turns of a caption-and-events loop.
 // The window benchmarks start their own Xvfb when DISPLAY is unset.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <SDL.h>
 
@@ -11,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "backend/sdl/sdl_backend.h"
+#include "bench/bench_display.h"
 #include "tests/xwindow/xvfb.h"
 
 namespace {
@@ -63,82 +61,7 @@ BENCHMARK(BM_MaskedPairVsMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 // ---- windows ----
 
-// An X display for the window benchmarks: wide enough for two 1024 x 768
-// windows side by side, so that neither covers the other.
-bool have_display(benchmark::State& state) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto& x = xtest::XServer::instance("2048x768x24");
-    if (!x.ok()) {
-        state.SkipWithError(x.why_not().c_str());
-        return false;
-    }
-    return true;
-}
-
-rt::Picture gradient(int w, int h) {
-    auto img = std::make_shared<rt::Image>(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img->at(x, y) = uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40;
-    return img;
-}
-
-struct StageForm : rt::Form {
-    explicit StageForm(rt::App& app) : Form(app, "Stage"), stage(add<rt::PictureBox>(nullptr, "Picture1")) {
-        set_backcolor(0);
-        resize(1024, 768);
-        move(0, 0);
-        stage.set_border(2);
-        stage.move(210, 24, 504, 354);
-        stage.set_picture(gradient(500, 350));
-    }
-    rt::PictureBox& stage;
-};
-
-void BM_StageRefreshVsBarePresent(benchmark::State& state) {
-    if (!have_display(state)) return;
-    rt::SdlBackend backend;
-    rt::App app(backend);
-    auto& f = app.create_form<StageForm>();
-    f.show();
-    app.do_events();
-
-    // The bare reference: one window, one streaming texture, the whole frame
-    // uploaded and presented, made the same way as the back end's.
-    SDL_Window* win = SDL_CreateWindow("bare", 1024, 0, 1024, 768, SDL_WINDOW_BORDERLESS);
-    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
-    SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 1024, 768);
-    rt::Image frame(1024, 768, 0x102030);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(ren, &info);
-    state.SetLabel(info.name ? info.name : "?");
-
-    double refresh_s = 0, bare_s = 0;
-    uint32_t n = 0;
-    for (auto _ : state) {
-        // Something changes on the stage each time, as a drawing step would.
-        f.stage.image().fill_rect(int(n % 500), 0, 1, 350, n * 0x010101u);
-        frame.fill_rect(int(n % 1024), 0, 1, 768, n * 0x010101u);
-        ++n;
-        auto t0 = Clock::now();
-        f.stage.refresh();
-        auto t1 = Clock::now();
-        SDL_UpdateTexture(tex, nullptr, frame.px.data(), frame.w * 4);
-        SDL_RenderCopy(ren, tex, nullptr, nullptr);
-        SDL_RenderPresent(ren);
-        auto t2 = Clock::now();
-        refresh_s += seconds(t1 - t0);
-        bare_s += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
-        SDL_PumpEvents();
-    }
-    state.counters["refresh_us"] = benchmark::Counter(refresh_s * 1e6 / double(state.iterations()));
-    state.counters["bare_us"] = benchmark::Counter(bare_s * 1e6 / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(refresh_s / bare_s);  // target <= 1.25
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(ren);
-    SDL_DestroyWindow(win);
-}
-BENCHMARK(BM_StageRefreshVsBarePresent)->UseManualTime()->Unit(benchmark::kMicrosecond);
+using bench::have_display;
 
 struct SmallForm : rt::Form {
     explicit SmallForm(rt::App& app) : Form(app, "Small"), label(add<rt::Label>(nullptr, "Label2")) {
@@ -153,35 +76,6 @@ struct SmallForm : rt::Form {
     }
     rt::Label& label;
 };
-
-// CPU used by the event loop with a window shown and nothing to do.
-void BM_IdleLoopCpu(benchmark::State& state) {
-    if (!have_display(state)) return;
-    const double span_s = 10;
-    for (auto _ : state) {
-        rt::SdlBackend backend;
-        rt::App app(backend);
-        app.create_form<SmallForm>().show();
-        app.do_events();
-        rusage r0, r1;
-        getrusage(RUSAGE_SELF, &r0);
-        auto t0 = Clock::now();
-        std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(span_s));
-            app.post([&] { app.end_program(0); });
-        });
-        app.run();
-        stopper.join();
-        getrusage(RUSAGE_SELF, &r1);
-        double wall = seconds(Clock::now() - t0);
-        auto cpu = [](const rusage& r) {
-            return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-        };
-        state.counters["cpu_pct"] = benchmark::Counter(100 * (cpu(r1) - cpu(r0)) / wall);  // target < 0.5
-        state.counters["wall_s"] = benchmark::Counter(wall);
-    }
-}
-BENCHMARK(BM_IdleLoopCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A 50 ms timer over 100 ticks on the real clock.
 void BM_TimerPeriod50ms(benchmark::State& state) {

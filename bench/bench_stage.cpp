@@ -1,7 +1,9 @@
-// The stage's costs: the load step's 70 picture loads (headless), and the
-// fine battle blackout and fine interlaced reveal in a real SDL window under
-// X, each against the same number of bare presents of that window.
+// The stage's costs: the load step's 70 picture loads (headless), and in the
+// real main window under X (as large as the display, like the program's) a
+// stage refresh, the fine battle blackout and the fine interlaced reveal,
+// each against as many bare presents of the stage's rectangle in that window.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "backend/sdl/sdl_backend.h"
+#include "bench/bench_display.h"
 #include "tests/support/fixture.h"
 #include "tests/xwindow/xvfb.h"
 
@@ -31,7 +34,15 @@ void prepare_scratch() {
     if (done) return;
     done = true;
     testing_support::make_kiv(scratch().path() / "kiv");
-    for (int slot = 0; slot < 13; ++slot)
+    // Chapter 0: music stops, each followed by the line that the step after
+    // the pause reads.
+    std::vector<std::string> stops;
+    for (int i = 0; i < 100; ++i) {
+        stops.push_back("＿＿＿おときり");
+        stops.push_back("line " + std::to_string(i));
+    }
+    testing_support::write_chapter(scratch().path() / "scenario", 0, stops);
+    for (int slot = 1; slot < 13; ++slot)
         testing_support::write_chapter(scratch().path() / "scenario", slot,
                                        std::vector<std::string>{"one", "two", "three"});
 }
@@ -86,13 +97,11 @@ public:
     int count = 0;
 };
 
-// The main window shown on the X server, and what a bare present of its
-// window costs: a whole window's frame uploaded to a texture of the back
-// end's format, copied and presented on the window's renderer, nothing else.
+// The main window shown on the X server, maximized like the program's, and
+// the bare present of its stage's rectangle that the references are made of.
 struct RealStage {
     RealStage() {
-        // The same server as the run time's window benchmarks, whichever asks first.
-        auto& x = xtest::XServer::instance("2048x768x24");
+        auto& x = xtest::XServer::instance(bench::screen_size() + "x24");
         if (!x.ok()) {
             error = x.why_not();
             return;
@@ -107,28 +116,21 @@ struct RealStage {
         main->show();
         backend->stage = &main->Picture1;
         app->run_for(300);
-        SDL_Window* win = SDL_GetWindowFromID(backend->window_id(*main));
-        ren = win ? SDL_GetRenderer(win) : nullptr;
-        if (!ren) {
-            error = "no SDL renderer for the main window";
-            return;
-        }
-        SDL_GetRendererOutputSize(ren, &w, &h);
-        tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!tex) error = SDL_GetError();
-        frame = rt::Image(w, h, 0x102030);
+        bare = std::make_unique<bench::BarePresent>(SDL_GetWindowFromID(backend->window_id(*main)));
+        if (!bare->ok()) error = std::string("no bare present: ") + SDL_GetError();
     }
     ~RealStage() {
-        if (tex) SDL_DestroyTexture(tex);
+        bare.reset();
         app.reset();
         backend.reset();
     }
+    rt::Rect stage_rect() const { return main->Picture1.abs_rect(); }
     double bare_presents(int n) {
+        const rt::Rect r = stage_rect();
         const auto t0 = Clock::now();
         for (int i = 0; i < n; ++i) {
-            SDL_UpdateTexture(tex, nullptr, frame.px.data(), frame.w * 4);
-            SDL_RenderCopy(ren, tex, nullptr, nullptr);
-            SDL_RenderPresent(ren);
+            bare->touch(uint32_t(i));
+            bare->present(r);
         }
         return seconds_since(t0);
     }
@@ -142,10 +144,7 @@ struct RealStage {
     std::unique_ptr<rt::App> app;
     player::Module1 module;
     player::Frmmain* main = nullptr;
-    SDL_Renderer* ren = nullptr;
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    rt::Image frame;
+    std::unique_ptr<bench::BarePresent> bare;
 };
 
 RealStage& real_stage() {
@@ -183,7 +182,8 @@ void against_bare_presents(benchmark::State& state, Run run) {
     state.counters["refreshes"] = refreshes;
     state.counters["bare_ms"] = 1000 * bare / double(state.iterations());
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
-    state.counters["target_ratio"] = 1.25;
+    state.counters["target_ratio"] = 1.1;
+    bench::label_display(state, "against bare presents of the stage's rectangle");
 }
 
 void BM_FineBlackoutVsBarePresents(benchmark::State& state) {
@@ -201,6 +201,71 @@ BENCHMARK(BM_FineRevealVsBarePresents)->Unit(benchmark::kMillisecond)->UseManual
 
 }  // namespace
 namespace {
+
+// One refresh of the stage against one bare present of the same rectangle
+// in the same window.
+void BM_StageRefreshVsBarePresent(benchmark::State& state) {
+    RealStage& s = real_stage();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    s.reset_stage(1);
+    const rt::Rect r = s.stage_rect();
+    double refresh_s = 0, bare_s = 0;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        // Something changes on the stage each time, as a drawing step would.
+        s.main->Picture1.image().fill_rect(int(n % 500), 0, 1, 350, n * 0x010101u);
+        s.bare->touch(n);
+        ++n;
+        auto t0 = Clock::now();
+        s.main->Picture1.refresh();
+        auto t1 = Clock::now();
+        s.bare->present(r);
+        auto t2 = Clock::now();
+        const double ours = std::chrono::duration<double>(t1 - t0).count();
+        refresh_s += ours;
+        bare_s += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(ours);
+        SDL_PumpEvents();
+    }
+    state.counters["refresh_us"] = refresh_s * 1e6 / double(state.iterations());
+    state.counters["bare_us"] = bare_s * 1e6 / double(state.iterations());
+    state.counters["ratio"] = refresh_s / bare_s;  // target <= 1.1
+    state.counters["rect_w"] = r.w;
+    state.counters["rect_h"] = r.h;
+    bench::label_display(state, "stage refresh against a bare present of its rectangle");
+}
+BENCHMARK(BM_StageRefreshVsBarePresent)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// CPU time of the UI thread over the pause after a music stop (0.3 s of
+// the real clock), as the script step runs it in the real main window.
+void BM_MusicStopPauseCpu(benchmark::State& state) {
+    RealStage& s = real_stage();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    auto thread_cpu = [] {
+        rusage r{};
+        getrusage(RUSAGE_THREAD, &r);
+        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double c0 = thread_cpu();
+        const auto t0 = Clock::now();
+        s.main->Label1_Click();  // the music stop, its pause, and the next line
+        wall += seconds_since(t0);
+        cpu += thread_cpu() - c0;
+    }
+    const double n = double(state.iterations());
+    state.counters["pause_cpu_ms"] = 1000 * cpu / n;  // target < 5
+    state.counters["pause_wall_ms"] = 1000 * wall / n;
+    bench::label_display(state, "UI thread's CPU over a music-stop pause");
+}
+BENCHMARK(BM_MusicStopPauseCpu)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // Where one refresh of the stage goes in the real window: composing the
 // stage's rectangle of the window image, the back end's present of it, and

@@ -106,6 +106,7 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
       tmrscroolund(app, "tmrscroolund", 100) {
     caption = "Form1";
     set_backcolor(0x00000000);
+    key_preview = true;
     resize(729, 522);
 
     Picture1.set_backcolor(rt::SYS_INACTIVE_BORDER);
@@ -131,6 +132,12 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
     Picmonster.set_picture(design(art::monster_stored));
     Picday.set_backcolor(0x00FFFFFF);
     Picday.set_picture(design(art::day_plate_stored));
+    // The surfaces that feed the stage are drawn into and copied from, never
+    // shown: parked beyond an edge they would otherwise lie over the side
+    // menu on wide screens.
+    for (rt::PictureBox* s : {&Picbrack, &picmemchar, &picmemdc, &Picchar, &Piccharm, &Pickouka, &Pickoukam,
+                              &Picmonster, &Picday})
+        s->set_work_surface(true);
 
     wire_events();
 }

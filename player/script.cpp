@@ -2,6 +2,7 @@
 // or carries out the command it names. The commands are a table tried in
 // order; a continuing command asks for the next step as its last action, and
 // Label1_Click runs those steps one after another until the chain ends.
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -259,11 +260,7 @@ void Frmmain::cutwait() {
     // Steps that run inside the pause are chains of their own.
     const bool outer_stepping = stepping_;
     stepping_ = false;
-    const double until = app().timer_seconds() + cutwait_seconds;
-    while (app().timer_seconds() < until) {
-        app().do_events();
-        if (app().ended()) break;
-    }
+    app().do_events_until(app().now_us() + std::llround(cutwait_seconds * 1e6));
     stepping_ = outer_stepping;
     again_ = false;
     if (app().ended()) return;

@@ -92,6 +92,10 @@ void Frmrogo::Timer3_Timer() {
         module.fastpc = 1;
         Label2.set_caption(" DATE LOADING.....");
     }
+    hand_over();
+}
+
+void Frmrogo::hand_over() {
     app().do_events();
     // That pass may fall inside the same display frame as the last count;
     // the result text must be on the screen while the main window loads.

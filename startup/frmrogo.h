@@ -30,6 +30,8 @@ public:
     void Timer2_Timer();
     void Timer1_Timer();
     void Timer3_Timer();
+    // From the result text to the main window shown: the probe's last steps.
+    void hand_over();
 };
 
 }  // namespace startup

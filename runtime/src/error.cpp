@@ -13,6 +13,7 @@ std::string error_text(int number) {
         case ERR_TYPE_MISMATCH: return "Type mismatch";
         case ERR_FILE_NOT_FOUND: return "File not found";
         case ERR_PAST_EOF: return "Input past end of file";
+        case ERR_PERMISSION_DENIED: return "Permission denied";
         case ERR_FILE_ACCESS: return "Path/File access error";
         case ERR_PATH_NOT_FOUND: return "Path not found";
         case ERR_NO_ELEMENT: return "Control array element does not exist";

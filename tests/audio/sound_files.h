@@ -33,6 +33,11 @@ public:
         return at(tick, {0xFF, 0x51, 0x03, uint8_t(us_per_beat >> 16), uint8_t(us_per_beat >> 8), uint8_t(us_per_beat)});
     }
     Track& end(uint32_t tick) { return at(tick, {0xFF, 0x2F, 0x00}); }
+    // Bytes as they are, with no delta time before them (damaged events).
+    Track& raw(std::initializer_list<uint8_t> bytes) {
+        body_.insert(body_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
     const std::vector<uint8_t>& bytes() const { return body_; }
 
 private:

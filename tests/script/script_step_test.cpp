@@ -389,10 +389,10 @@ TEST(ScriptStep, AChapterEnteredAgainGoesOnAfterItsLineReadLast) {
 // ---- the music-stop pause ----
 
 struct PauseTest : ::testing::Test {
-    // 7 ms per pass keeps the 0.3 s boundary between two passes: the pause
-    // ends on the 43rd pass, 301 ms after it began.
+    // The pause waits in the event loop, so it ends when the clock reaches
+    // 0.3 s after its start, whatever a pending-events pass lets go by.
     static constexpr int64_t kPass = 7000;
-    static constexpr int64_t kPauseEnd = 43 * kPass;
+    static constexpr int64_t kPauseEnd = 300000;
 };
 
 TEST_F(PauseTest, StopsTheMusicAndPausesThenReadsOn) {
@@ -442,13 +442,50 @@ TEST_F(PauseTest, APauseInsideThePause) {
     g.click(g.main->Label1);
     g.backend.pass_us = kPass;
     const int64_t t0 = g.backend.now_us();
-    g.backend.click(g.main->Label1, t0 + 100000);  // taken on the pass at 105 ms
+    g.backend.click(g.main->Label1, t0 + 100000);  // taken when it comes, at 100 ms
     g.click(g.main->Label1);
     ASSERT_FALSE(g.failed()) << where(g);
-    // The inner pause runs from 105 ms to 406 ms; the outer one is over by then.
-    EXPECT_EQ(g.backend.now_us() - t0, 15 * kPass + kPauseEnd);
+    // The inner pause runs from 100 ms to 400 ms; the outer one is over by then.
+    EXPECT_EQ(g.backend.now_us() - t0, 100000 + kPauseEnd);
     EXPECT_EQ(g.message(), "B");
     EXPECT_EQ(g.backend.music().log, (std::vector<std::string>{"close", "close"}));
+}
+
+TEST_F(PauseTest, EventsInsideThePauseRunWhenTheyComeAndThePauseEndsOnTime) {
+    Game g(Chapters{{"first", "＿＿＿おときり", "A", "B", "C"}});
+    g.click(g.main->Label1);
+    g.backend.pass_us = kPass;
+    const int64_t t0 = g.backend.now_us();
+    std::vector<std::string> log;
+    auto at = [&](const std::string& what) {
+        log.push_back(what + " " + std::to_string((g.backend.now_us() - t0) / 1000));
+    };
+    // A 70 ms timer; its first tick brings the end of the piece.
+    rt::Timer tick(g.app, "tick", 70);
+    tick.on_tick = [&] {
+        at("tick");
+        if (log.size() == 2) g.backend.music().finish_piece();
+    };
+    g.main->MMControl1.on_done = [&](int code) {
+        at("done");
+        g.main->MMControl1_Done(code);
+    };
+    g.main->Label1.on_click = [&] {
+        at("click");
+        g.main->Label1_Click();
+        at("shows " + g.message());
+    };
+    tick.set_enabled(true);
+    g.backend.click(g.main->Label1, t0 + 100000);  // inside the pause
+    g.backend.click(g.main->Label1, t0 + 310000);  // after it: a step of its own
+    g.click(g.main->Label1);                       // the music stop
+    ASSERT_FALSE(g.failed()) << where(g);
+    EXPECT_EQ(g.backend.now_us() - t0, kPauseEnd);
+    g.advance(20);
+    ASSERT_FALSE(g.failed()) << where(g);
+    EXPECT_EQ(log, (std::vector<std::string>{"click 0", "tick 70", "done 70", "click 100", "shows A 100", "tick 140",
+                                             "tick 210", "tick 280", "shows B 300", "click 310", "shows C 310"}));
+    EXPECT_EQ(g.backend.music().log, (std::vector<std::string>{"close", "close"})) << "no restart after the stop";
 }
 
 TEST_F(PauseTest, AClickAfterThePauseWaitsForItsOwnStep) {

@@ -19,16 +19,19 @@
 #include "rt/audio.h"
 #include "rt/controls.h"
 #include "rt/error.h"
+#include "rt/text.h"
 
 namespace rt {
 
 struct InputEvent {
-    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Close, Wake } kind = Wake;
+    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, TextInput, Close, Wake } kind = Wake;
     Form* form = nullptr;  // the form the event belongs to
     double x = 0, y = 0;   // pixels in the form
     int button = 1;
     int keycode = 0;  // classic key codes: Space 32, Up 38, Down 40, Enter 13, Esc 27
     int shift = 0;
+    int clicks = 1;    // MouseDown: 2 for a double click
+    std::string text;  // TextInput: the typed characters, UTF-8
 };
 
 struct ScreenInfo {
@@ -60,6 +63,14 @@ public:
     virtual void message_box(Form* owner, const std::string& title, const std::string& text) = 0;
     virtual WavePlayer& wave() = 0;
     virtual MidiDevice& midi() = 0;
+    // Measuring and drawing text; the App installs it for the whole program.
+    virtual TextService& text() = 0;
+    // The desktop clipboard, as UTF-8 text (empty when it holds none).
+    virtual std::string clipboard_text() { return {}; }
+    virtual void set_clipboard_text(const std::string& /*utf8*/) {}
+    // Typed text (TextInput events, through the input method) is wanted while
+    // a text box has the focus; `area` is that box's place in the form.
+    virtual void text_input(Form& /*f*/, const Rect& /*area*/, bool /*on*/) {}
 };
 
 class App {
@@ -96,6 +107,11 @@ public:
     // Runs every pending event once (input, due timers, done events) and
     // repaints dirty forms at most once per display frame.
     void do_events();
+    // Lets pending events run until `deadline_us` on the back end's clock,
+    // as do_events passes would, but waits for them in the event loop in
+    // between instead of turning: input, posted work, timer ticks and
+    // repaints are handled in the order they come.
+    void do_events_until(int64_t deadline_us);
     // The main loop: until the program ends or no form is loaded.
     // Returns the exit status (0, or non-zero after a run-time error).
     int run();
@@ -132,10 +148,14 @@ private:
     void remove_timer(Timer* t);
     void timer_enabled(Timer* t);
     int64_t next_deadline() const;
+    // One turn of the loop: waits for the next input, posted work, due timer
+    // or display frame, at most until `until`, and handles what came.
+    void turn(int64_t until);
     bool fire_due_timers();
     bool run_posted();
     void dispatch(const InputEvent& e);
     void dispatch_mouse(const InputEvent& e);
+    void dispatch_key(const InputEvent& e);
     // Runs one pass; catches the end of the program and run-time errors.
     bool guarded(const std::function<void()>& fn);
     void reap_forms();

@@ -1,0 +1,62 @@
+// The load a user sees: from the start-up window showing its result text to
+// the main window on the screen with its first picture, as the program hands
+// over (the main window's load step with the story's 70 pictures, the start-up
+// window's unload, the main window's creation and first present).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "backend/sdl/sdl_backend.h"
+#include "bench/bench_display.h"
+#include "startup/frmrogo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void BM_HandOver(benchmark::State& state) {
+    if (!bench::have_display(state)) return;
+    const fs::path root = SOURCE_DIR;
+    if (!fs::exists(root / "kiv" / "back0.bmp")) {
+        state.SkipWithError("the story's pictures have not been made");
+        return;
+    }
+    const fs::path old = fs::current_path();
+    fs::current_path(root);
+    {
+        rt::SdlBackend backend;
+        rt::App app(backend);
+        player::Module1 module;
+        double total = 0;
+        for (auto _ : state) {
+            auto& rogo = app.create_form<startup::Frmrogo>(module);
+            rogo.load();
+            rogo.show();
+            module.fastpc = 1;
+            rogo.Label2.set_caption(" DATE LOADING.....");
+            app.repaint_dirty(true);
+            const auto t0 = Clock::now();
+            try {
+                rogo.hand_over();
+            } catch (const rt::RuntimeError& e) {
+                state.SkipWithError(e.what());
+                break;
+            }
+            const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            state.SetIterationTime(t);
+            total += t;
+            bench::label_display(state, "result text to main window painted");
+            rogo.main->unload();
+            app.do_events();  // the unloaded windows go
+        }
+        state.counters["handover_ms"] = 1000 * total / double(std::max<int64_t>(1, state.iterations()));
+        state.counters["target_ms"] = 60;
+    }
+    fs::current_path(old);
+}
+BENCHMARK(BM_HandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+}  // namespace
