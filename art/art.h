@@ -30,8 +30,6 @@ constexpr int blue(Px c) { return int(c & 0xFF); }
 Px mix(Px a, Px b, double t);
 // Multiplies every channel (f > 1 brightens, clamped).
 Px scale(Px c, double f);
-// Hue in degrees, saturation and value 0..1.
-Px hsv(double h, double s, double v);
 
 struct Stop {
     double t;
@@ -142,8 +140,6 @@ struct Coverage {
 Coverage rasterize(const Path& p, int img_w, int img_h);
 // Pixel-wise product: the part of a that lies inside b.
 Coverage intersect(const Coverage& a, const Coverage& b);
-// a without b.
-Coverage subtract(const Coverage& a, const Coverage& b);
 
 using Paint = std::function<Px(int x, int y)>;
 Paint solid(Px c);
@@ -166,15 +162,12 @@ void fill_in(Image& img, const Path& p, const Path& clip, const Paint& paint, do
 void blend(Image& img, int x, int y, Px c, double a);
 // Vertical gradient over a rectangle (clipped).
 void vgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& stops);
-void hgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& stops);
 // Soft round light added on top: colour added with a smooth fall-off to radius r.
 void glow(Image& img, double cx, double cy, double r, Px c, double strength = 1.0);
 // Grain: every pixel of the rectangle moved by up to +-amount (fixed seed).
 void grain(Image& img, int x, int y, int w, int h, int amount, uint32_t seed);
 // Separable box blur, radius r, repeated `passes` times (3 passes ~ gaussian).
 void blur(Image& img, int r, int passes = 2);
-// Darkens towards the corners.
-void vignette(Image& img, double strength);
 // Multiplies the rectangle by a colour (tints) with strength t.
 void tint(Image& img, Px c, double t);
 

@@ -16,22 +16,6 @@ Px scale(Px c, double f) {
     return rgb(int(std::lround(red(c) * f)), int(std::lround(green(c) * f)), int(std::lround(blue(c) * f)));
 }
 
-Px hsv(double h, double s, double v) {
-    h = std::fmod(std::fmod(h, 360.0) + 360.0, 360.0) / 60.0;
-    int i = int(h);
-    double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double r, g, b;
-    switch (i) {
-        case 0: r = v, g = t, b = p; break;
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        default: r = v, g = p, b = q; break;
-    }
-    return rgb(int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255)));
-}
-
 Px ramp(const std::vector<Stop>& st, double t) {
     if (st.empty()) return 0;
     if (t <= st.front().t) return st.front().c;

@@ -54,7 +54,7 @@ void cloud(Image& img, double x, double y, double w, Px c, double opacity, uint3
         double lift = pass == 2 ? -0.25 : 0.0;
         for (size_t i = 0; i < centres.size(); ++i)
             p.add(ellipse(centres[i].x, centres[i].y + radii[i] * lift, radii[i] * 1.3 * grow, radii[i] * 0.75 * grow));
-        Px col = pass == 2 ? mix(c, rgb(255, 255, 255), 0.6) : pass == 1 ? c : c;
+        Px col = pass == 2 ? mix(c, rgb(255, 255, 255), 0.6) : c;
         double op = pass == 0 ? 0.35 : pass == 1 ? 0.85 : 0.5;
         fill(img, p, linear({0, y - w * 0.2}, {0, y + w * 0.12}, col, mix(col, rgb(170, 180, 205), pass == 2 ? 0.1 : 0.35)),
              opacity * op);
@@ -197,7 +197,8 @@ void lamp_post(Image& img, double x, double base, double h, bool lit, Px pole) {
 void fence(Image& img, double x0, double x1, double base, double h, Px c) {
     fill(img, rect(x0, base - h * 0.75, x1 - x0, 3), c);
     fill(img, rect(x0, base - h * 0.35, x1 - x0, 3), c);
-    for (double x = x0; x <= x1; x += 14) {
+    for (int i = 0; x0 + 14.0 * i <= x1; ++i) {
+        const double x = x0 + 14.0 * i;
         fill(img, polygon({{x, base}, {x, base - h}, {x + 2.5, base - h - 3}, {x + 5, base - h}, {x + 5, base}}), scale(c, 1.1));
         fill(img, round_rect(x - 1, base - h - 4, 7, 3, 1.5), rgb(240, 244, 252), 0.9);
     }

@@ -73,7 +73,7 @@ struct Acc {
 
 inline Px blend_px(Px d, Px s, float a) {
     if (a >= 0.999f) return s;
-    int ia = int(a * 256.f + 0.5f);
+    int ia = int(std::lround(a * 256.f));
     int dr = red(d), dg = green(d), db = blue(d);
     int r = dr + (((red(s) - dr) * ia) >> 8);
     int g = dg + (((green(s) - dg) * ia) >> 8);
@@ -156,16 +156,6 @@ Coverage intersect(const Coverage& a, const Coverage& b) {
     return c;
 }
 
-Coverage subtract(const Coverage& a, const Coverage& b) {
-    Coverage c = a;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            float& v = c.a[size_t(y) * size_t(c.w) + size_t(x)];
-            v *= 1.f - b.at(c.x0 + x, c.y0 + y);
-        }
-    return c;
-}
-
 Paint solid(Px c) {
     return [c](int, int) { return c; };
 }
@@ -178,7 +168,7 @@ std::shared_ptr<std::vector<Px>> ramp_table(const std::vector<Stop>& stops) {
     return t;
 }
 inline Px lookup(const std::vector<Px>& t, double v) {
-    int i = int(v * 1023.0 + 0.5);
+    int i = int(std::lround(v * 1023.0));
     return t[size_t(std::clamp(i, 0, 1023))];
 }
 }  // namespace
@@ -235,12 +225,6 @@ void vgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& 
         Px c = ramp(stops, h > 1 ? double(yy - y) / (h - 1) : 0.0);
         std::fill(img.row(yy) + x0, img.row(yy) + x1, c);
     }
-}
-
-void hgradient(Image& img, int x, int y, int w, int h, const std::vector<Stop>& stops) {
-    int x0 = std::max(0, x), x1 = std::min(img.w, x + w);
-    for (int yy = std::max(0, y); yy < std::min(img.h, y + h); ++yy)
-        for (int xx = x0; xx < x1; ++xx) img.at(xx, yy) = ramp(stops, w > 1 ? double(xx - x) / (w - 1) : 0.0);
 }
 
 void glow(Image& img, double cx, double cy, double r, Px c, double strength) {
@@ -302,16 +286,6 @@ void blur(Image& img, int r, int passes) {
         for (int x = 0; x < img.w; ++x)
             pass1d([&](int i) { return img.at(x, i); }, [&](int i, Px c) { img.at(x, i) = c; }, img.h);
     }
-}
-
-void vignette(Image& img, double strength) {
-    double cx = img.w / 2.0, cy = img.h / 2.0;
-    double norm = 1.0 / (cx * cx + cy * cy);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            double d = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) * norm;
-            img.at(x, y) = scale(img.at(x, y), 1.0 - strength * d);
-        }
 }
 
 void tint(Image& img, Px c, double t) {

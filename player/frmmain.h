@@ -2,6 +2,8 @@
 // choice box, the quit dialog, the work surfaces, the music control and the
 // five timers, with the story state they work on. Its procedures live in one
 // source file per concern (script.cpp, stage.cpp, transitions.cpp, ...).
+// The names are those of the story's original program; README.md in this
+// folder says what each means.
 #pragma once
 #include <array>
 #include <cstdint>

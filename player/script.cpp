@@ -208,6 +208,16 @@ constexpr Command kCommands[] = {
     {U"＿＿＿うそつく", made_up_error, Then::Waits},  // dispuso runs it when its box closes
 };
 
+// With no word a prefix of a later one, the order decides nothing but speed.
+constexpr bool no_word_hides_a_later_one(std::span<const Command> table) {
+    for (size_t i = 0; i < table.size(); ++i)
+        for (size_t j = i + 1; j < table.size(); ++j)
+            if (table[j].word.starts_with(table[i].word)) return false;
+    return true;
+}
+static_assert(no_word_hides_a_later_one(kShowCommands));
+static_assert(no_word_hides_a_later_one(kCommands));
+
 // Carries out the first command of the table that the line begins with; a
 // line that matches none does nothing and the message text keeps its line.
 void run_first(Frmmain& m, std::span<const Command> table) {

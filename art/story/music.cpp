@@ -143,7 +143,11 @@ std::vector<std::string> words(const std::string& s) {
     throw std::logic_error("music " + p.name + ": " + what);
 }
 
-uint32_t bar_ticks(const Piece& p) { return uint32_t(p.beats * kDivision); }
+uint32_t bar_ticks(const Piece& p) {
+    // Ticks are placed in bars by dividing by this: a bar has 1 to 16 beats.
+    if (p.beats < 1 || p.beats > 16) bad(p, std::to_string(p.beats) + " beats to the bar");
+    return uint32_t(p.beats) * uint32_t(kDivision);
+}
 
 std::vector<Chord> parse_chords(const Piece& p, int& bars) {
     std::vector<Chord> out;

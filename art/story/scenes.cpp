@@ -464,7 +464,8 @@ Image ayuki_house() {
     for (auto [a, b] : {std::pair{0.0, 232.0}, std::pair{300.0, 500.0}}) {
         fill(img, rect(a, 222, b - a, 36), linear({0, 222}, {0, 258}, rgb(196, 190, 182), rgb(165, 160, 155)));
         for (int row = 0; row < 3; ++row)
-            for (double x = a + (row % 2) * 14; x < b; x += 28) fill(img, rect(x, 222 + row * 12, 1.2, 12), rgb(150, 145, 140), 0.6);
+            for (int i = 0; a + (row % 2) * 14 + 28.0 * i < b; ++i)
+                fill(img, rect(a + (row % 2) * 14 + 28.0 * i, 222 + row * 12, 1.2, 12), rgb(150, 145, 140), 0.6);
         for (int row = 1; row < 3; ++row) fill(img, rect(a, 222 + row * 12, b - a, 1.2), rgb(150, 145, 140), 0.6);
         fill(img, round_rect(a - 2, 216, b - a + 4, 8, 4), kSnow);
     }

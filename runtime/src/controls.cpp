@@ -104,7 +104,7 @@ void Control::invalidate() {
     if (shown_on_form()) form_.invalidate(abs_rect());
 }
 
-void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
+void Control::paint_tree(Image& target, const Rect& clip) const {
     if (!visible_ || work_surface_) return;
     Rect r = abs_rect();
     Rect c = clip.intersect(r);
@@ -113,7 +113,7 @@ void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
     Rect inner{r.x + border(), r.y + border(), r.w - 2 * border(), r.h - 2 * border()};
     Rect cc = c.intersect(inner);
     if (cc.empty()) return;
-    for (const Control* ch : children_) ch->paint_tree(target, 0, 0, cc);
+    for (const Control* ch : children_) ch->paint_tree(target, cc);
 }
 
 void fill_clipped(Image& t, const Rect& r, const Rect& clip, uint32_t px) {
@@ -548,7 +548,7 @@ Rect Form::compose(const Rect& r) {
         }
     }
     if (!covered) frame_.fill_rect(clip.x, clip.y, clip.w, clip.h, to_pixel(backcolor_));
-    for (size_t i = first; i < children_.size(); ++i) children_[i]->paint_tree(frame_, 0, 0, clip);
+    for (size_t i = first; i < children_.size(); ++i) children_[i]->paint_tree(frame_, clip);
     return clip;
 }
 

@@ -15,8 +15,7 @@ namespace {
 constexpr int kBack = 8, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kInsert = 45, kDelete = 46;
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
 
-constexpr uint32_t kHighlight = kSystemPixels[13];  // the scheme's selection colours
-constexpr uint32_t kHighlightText = kSystemPixels[14];
+constexpr uint32_t kHighlight = scheme::selection, kHighlightText = scheme::selection_text;
 
 // No run of more characters than this fits the box, so measuring and
 // drawing stop there whatever the length of the text.

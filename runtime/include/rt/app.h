@@ -1,6 +1,11 @@
 // The run time: one UI thread, an event loop driven by a back end (a real
 // window system or a headless one on a virtual clock), timers, pending-event
 // processing, message boxes, the end of the program.
+//
+// "Classic" throughout the run time means the desktop platform the story was
+// first written for: its key codes, numbered run-time errors and messages,
+// system colours and number conversions are kept, so that the story's
+// numbers and colours mean what they meant there.
 #pragma once
 #include <cstdint>
 #include <deque>

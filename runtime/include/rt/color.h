@@ -18,6 +18,8 @@ enum SysColor : Color {
     SYS_CAPTION_TEXT = 0x80000009,
     SYS_INACTIVE_BORDER = 0x8000000B,
     SYS_APP_WORKSPACE = 0x8000000C,
+    SYS_HIGHLIGHT = 0x8000000D,       // selected text's background
+    SYS_HIGHLIGHT_TEXT = 0x8000000E,
     SYS_BUTTON_FACE_BG = 0x8000000F,
     SYS_BUTTON_SHADOW = 0x80000010,
     SYS_GRAY_TEXT = 0x80000011,
@@ -81,6 +83,8 @@ inline constexpr uint32_t window = to_pixel(SYS_WINDOW);
 inline constexpr uint32_t window_text = to_pixel(SYS_WINDOW_TEXT);
 inline constexpr uint32_t caption = to_pixel(SYS_ACTIVE_CAPTION);
 inline constexpr uint32_t caption_text = to_pixel(SYS_CAPTION_TEXT);
+inline constexpr uint32_t selection = to_pixel(SYS_HIGHLIGHT);
+inline constexpr uint32_t selection_text = to_pixel(SYS_HIGHLIGHT_TEXT);
 }  // namespace scheme
 
 }  // namespace rt

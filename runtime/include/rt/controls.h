@@ -93,9 +93,10 @@ public:
     std::function<void(const MouseArgs&)> on_mouse_down;
 
     void invalidate();
-    // Draws the control (and its children) into the form image; (ox, oy) is
-    // the control's outer top-left in that image, clip the visible area.
-    void paint_tree(Image& target, int ox, int oy, const Rect& clip) const;
+    // Draws the control (and its children) at its place in the form image,
+    // within clip, the visible area.
+    void paint_tree(Image& target, const Rect& clip) const;
+    // Draws the control itself; (ox, oy) is its outer top-left in target.
     virtual void paint(Image& target, int ox, int oy, const Rect& clip) const = 0;
     // Whether painting the control sets every pixel of r (in the form).
     virtual bool covers(const Rect& /*r*/) const { return false; }
