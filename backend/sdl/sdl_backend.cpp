@@ -328,14 +328,14 @@ void SdlBackend::detach_frame(Window& w) {
     if (w.form) w.form->frame_pixels().keep();
 }
 
-void SdlBackend::attach_frame(Window& w) {
+void SdlBackend::attach_frame(Window& w, bool with_pixels) {
     if (!w.form || !w.win) return;
     detach_frame(w);  // before SDL may replace the buffer
     SDL_Surface* s = SDL_GetWindowSurface(w.win);
     const Image& fb = w.form->framebuffer();
     if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == fb.w && s->h == fb.h && s->pitch == fb.w * 4 &&
         !SDL_MUSTLOCK(s))
-        w.form->frame_pixels().lend_to(static_cast<uint32_t*>(s->pixels));
+        w.form->frame_pixels().lend_to(static_cast<uint32_t*>(s->pixels), with_pixels);
 }
 
 void SdlBackend::put(Window& w, const Image& img, const Rect& r) {
@@ -385,8 +385,9 @@ void SdlBackend::form_shown(Form& f) {
         w = nw.get();
         windows_.push_back(std::move(nw));
     }
-    // The window opens with the form's picture, not with whatever was there.
-    attach_frame(*w);
+    // The window opens with the form's picture, not with whatever was there;
+    // a form just shown is to be painted all over, right in the buffer.
+    attach_frame(*w, !f.dirty_everywhere());
     f.compose();
     SDL_ShowWindow(w->win);
     show_all(*w);

@@ -78,7 +78,7 @@ private:
     void destroy(Window& w);
     // The form's frame into the window's buffer (lent when they match), or
     // back into memory of its own.
-    void attach_frame(Window& w);
+    void attach_frame(Window& w, bool with_pixels = true);
     void detach_frame(Window& w);
     // Puts r of img on the screen (img at the window's top-left).
     void put(Window& w, const Image& img, const Rect& r);

@@ -24,7 +24,7 @@ uint32_t* allocate(size_t n) {
     const size_t bytes = n * 4;
     void* p;
     if (bytes >= kPagedBytes) {
-        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) p = nullptr;
     } else {
         p = std::malloc(bytes);
@@ -43,7 +43,10 @@ void deallocate(uint32_t* p, size_t n) {
 
 }  // namespace
 
-Pixels::Pixels(size_t n, uint32_t fill) : p_(allocate(n)), n_(n) { std::fill(p_, p_ + n_, fill); }
+Pixels::Pixels(size_t n, uint32_t fill) : p_(allocate(n)), n_(n) {
+    // Pages of our own come zeroed.
+    if (fill != 0 || n_ * 4 < kPagedBytes) std::fill(p_, p_ + n_, fill);
+}
 
 Pixels::Pixels(const Pixels& o) : p_(allocate(o.n_)), n_(o.n_) {
     if (n_) std::memcpy(p_, o.p_, n_ * 4);
@@ -103,9 +106,9 @@ bool operator==(const Pixels& a, const Pixels& b) {
     return a.n_ == b.n_ && (a.n_ == 0 || std::memcmp(a.p_, b.p_, a.n_ * 4) == 0);
 }
 
-void Pixels::lend_to(uint32_t* buffer) {
+void Pixels::lend_to(uint32_t* buffer, bool with_pixels) {
     if (buffer == p_) return;
-    if (n_) std::memcpy(buffer, p_, n_ * 4);
+    if (n_ && with_pixels) std::memcpy(buffer, p_, n_ * 4);
     if (!lent_) deallocate(p_, n_);
     p_ = buffer;
     lent_ = true;

@@ -319,6 +319,7 @@ public:
     void invalidate(const Rect& r);
     void invalidate_all();
     bool dirty() const { return !dirty_.empty(); }
+    bool dirty_everywhere() const { return dirty_.x <= 0 && dirty_.y <= 0 && dirty_.w >= frame_.w && dirty_.h >= frame_.h; }
     // Recomposes the dirty part (or the rect) into the framebuffer and returns it.
     Rect compose();
     Rect compose(const Rect& r);

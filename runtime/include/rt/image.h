@@ -48,8 +48,9 @@ public:
 
     // Moves the pixels into `buffer` (room for size() pixels, owned by the
     // caller), which holds them from now on; take them back with keep()
-    // before the buffer goes.
-    void lend_to(uint32_t* buffer);
+    // before the buffer goes. Without `with_pixels` the buffer keeps what
+    // it holds (for an image about to be drawn anew all over).
+    void lend_to(uint32_t* buffer, bool with_pixels = true);
     // Back into memory of its own; the lender's buffer is no longer used.
     void keep();
     bool lent() const { return lent_; }
