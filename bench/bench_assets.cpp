@@ -8,7 +8,7 @@ namespace {
 
 void BM_DesignPictures(benchmark::State& state) {
     for (auto _ : state) {
-        auto held = player::prepare_design_pictures();  // none is held between rounds: all drawn anew
+        auto held = player::prepare_main_window();  // none is held between rounds: all drawn anew
         benchmark::DoNotOptimize(held.data());
     }
 }

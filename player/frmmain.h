@@ -26,10 +26,10 @@ inline constexpr int resumeindex = 9;
 inline constexpr double cutwait_seconds = 0.3;
 inline const char* const kContactText = "story@example.org";
 
-// Draws the window design's stored pictures ahead of the main window, which
-// finds them ready while the result is held: the start-up window does this
-// while it waits, so that the hand-over does not.
-std::vector<rt::Picture> prepare_design_pictures();
+// Draws the window design's stored pictures and opens the main window's
+// fonts ahead of it; it finds the pictures ready while the result is held.
+// The start-up window does this while it waits, so that the hand-over does not.
+std::vector<rt::Picture> prepare_main_window();
 
 class Frmmain : public rt::Form {
 public:

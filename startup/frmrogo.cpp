@@ -74,7 +74,7 @@ void Frmrogo::Timer1_Timer() {
         Timer3.set_enabled(true);
         // Three idle seconds: time to draw the main window's pictures, once
         // the message is on the screen.
-        app().post([this] { design = player::prepare_design_pictures(); });
+        app().post([this] { design = player::prepare_main_window(); });
     }
 }
 
