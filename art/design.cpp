@@ -4,7 +4,7 @@
 
 #include "art/art.h"
 #include "art/kit.h"
-#include "art/story.h"
+#include "art/shared.h"
 
 namespace art {
 
@@ -85,7 +85,7 @@ rt::Image notice_screen() {
     return img;
 }
 
-rt::Image message_skin_stored() { return story::skin(1); }
+rt::Image message_skin_stored() { return shared::metal_skin(); }
 
 rt::Image side_menu() {
     Image img(125, 485, rgb(120, 125, 120));
@@ -159,13 +159,13 @@ rt::Image landscape_800() {
     return img;
 }
 
-rt::Image reveal_stored() { return story::background(13); }
+rt::Image reveal_stored() { return shared::white_forest(); }
 
 rt::Image char_stored() { return stored_snowman().pic; }
 rt::Image char_stored_mask() { return stored_snowman().mask; }
 rt::Image overlay_stored() { return stored_overlay().pic; }
 rt::Image overlay_stored_mask() { return stored_overlay().mask; }
-rt::Image monster_stored() { return story::monster(0); }
-rt::Image day_plate_stored() { return story::date_plate().pic; }
+rt::Image monster_stored() { return shared::ice_balls(); }
+rt::Image day_plate_stored() { return shared::date_plate().pic; }
 
 }  // namespace art

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace art::midi {
 
@@ -62,12 +63,22 @@ void Track::meta(uint32_t tick, uint8_t type, const std::vector<uint8_t>& data, 
     events.push_back(std::move(e));
 }
 
-std::vector<uint8_t> encode(const Song& song) {
+std::vector<uint8_t> file(int format, uint16_t division, const std::vector<std::vector<uint8_t>>& bodies) {
     std::vector<uint8_t> out{'M', 'T', 'h', 'd'};
     put32(out, 6);
-    put16(out, 1);
-    put16(out, uint32_t(song.tracks.size()));
-    put16(out, uint32_t(song.division));
+    put16(out, uint32_t(format));
+    put16(out, uint32_t(bodies.size()));
+    put16(out, division);
+    for (const std::vector<uint8_t>& body : bodies) {
+        out.insert(out.end(), {'M', 'T', 'r', 'k'});
+        put32(out, uint32_t(body.size()));
+        out.insert(out.end(), body.begin(), body.end());
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode(const Song& song) {
+    std::vector<std::vector<uint8_t>> bodies;
     for (const Track& t : song.tracks) {
         std::vector<Event> ev = t.events;
         std::stable_sort(ev.begin(), ev.end(), [](const Event& a, const Event& b) {
@@ -91,11 +102,9 @@ std::vector<uint8_t> encode(const Song& song) {
             put_event(e.tick, e.bytes);
         }
         put_event(song.end_tick, {0xFF, 0x2F, 0x00});
-        out.insert(out.end(), {'M', 'T', 'r', 'k'});
-        put32(out, uint32_t(body.size()));
-        out.insert(out.end(), body.begin(), body.end());
+        bodies.push_back(std::move(body));
     }
-    return out;
+    return file(1, uint16_t(song.division), bodies);
 }
 
 }  // namespace art::midi

@@ -39,6 +39,10 @@ struct Song {
 // Throws std::logic_error when an event lies past end_tick.
 std::vector<uint8_t> encode(const Song& song);
 
+// The file around finished track bodies (events with their delta times):
+// the header chunk, then one track chunk per body, written as they are.
+std::vector<uint8_t> file(int format, uint16_t division, const std::vector<std::vector<uint8_t>>& bodies);
+
 // Variable-length quantity as the file format writes delta times.
 void put_vlq(std::vector<uint8_t>& out, uint32_t v);
 

@@ -27,8 +27,7 @@ Image background(int k);
 Image pan(int k);
 // The dark slide's veil, 500 x 350.
 Cutout dark_veil();
-// The date plate, 200 x 64, dark enough for white 25 pt text at (20, 15).
-Cutout date_plate();
+// The date plate is art::shared::date_plate.
 // Message-window skins, 500 x 130: 1 = messmap, 2..4 = messmap2..messmap4.
 Image skin(int k);
 

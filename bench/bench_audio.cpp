@@ -27,25 +27,21 @@ double cpu_seconds() {
 // One bar of four beats: strings holding a chord to the very end, a bass
 // line, a piano melody in eighths, kick and hi-hat.
 std::vector<uint8_t> band_piece(uint32_t us_per_beat) {
-    Track tempo, strings, bass, piano, drums;
-    tempo.tempo(0, us_per_beat).end(0);
+    art::midi::Track tempo, strings, bass, piano, drums;
+    tempo.meta(0, 0x51, {uint8_t(us_per_beat >> 16), uint8_t(us_per_beat >> 8), uint8_t(us_per_beat)});
     const uint32_t bar = 4 * 480;
-    strings.at(0, {0xC1, 48});
-    for (uint8_t k : {60, 64, 67}) strings.note(0, bar, k, 70, 1);
-    strings.end(bar);
-    bass.at(0, {0xC2, 33});
-    for (uint32_t b = 0; b < 4; ++b) bass.note(b * 480, 440, b % 2 ? 43 : 36, 90, 2);
-    bass.end(bar);
-    piano.at(0, {0xC0, 0});
-    const uint8_t melody[] = {72, 74, 76, 79, 76, 74, 72, 67};
-    for (uint32_t i = 0; i < 8; ++i) piano.note(i * 240, 220, melody[i], 95, 0);
-    piano.end(bar);
+    strings.program(0, 1, 48);
+    for (int k : {60, 64, 67}) strings.note(0, bar, 1, k, 70);
+    bass.program(0, 2, 33);
+    for (uint32_t b = 0; b < 4; ++b) bass.note(b * 480, 440, 2, b % 2 ? 43 : 36, 90);
+    piano.program(0, 0, 0);
+    const int melody[] = {72, 74, 76, 79, 76, 74, 72, 67};
+    for (uint32_t i = 0; i < 8; ++i) piano.note(i * 240, 220, 0, melody[i], 95);
     for (uint32_t i = 0; i < 8; ++i) {
-        drums.note(i * 240, 60, 42, 70, 9);
-        if (i % 4 == 0) drums.note(i * 240, 60, 36, 110, 9);
+        drums.note(i * 240, 60, 9, 42, 70);
+        if (i % 4 == 0) drums.note(i * 240, 60, 9, 36, 110);
     }
-    drums.end(bar);
-    return smf(1, 480, {tempo, strings, bass, piano, drums});
+    return art::midi::encode({480, {tempo, strings, bass, piano, drums}, bar});
 }
 
 void BM_MusicLoop(benchmark::State& state) {

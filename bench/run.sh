@@ -113,6 +113,15 @@ row "timer period, 100 x 50 ms" "$(fmt '%.3f s' "$tot") ($(fmt '%+.2f %%' "$err"
 turns=$(get BM_CaptionTurnsIn3s turns)
 row "probe loop turns in 3 s" "$(fmt '%.0f' "$turns")" "2400 (fast-drawing threshold)" ">= 30000" "m >= 30000" "$turns" ""
 
+# A 100 000-character line in the message text: wrapped and painted after a
+# change of caption, and painted again, each against one display frame.
+frame=$(get BM_LongLineWrapAndPaint frame_ms); wp=$(get BM_LongLineWrapAndPaint wrap_paint_ms)
+row "100 000-char line, wrap + paint" "$(fmt '%.2f ms' "$wp")" "$(fmt '%.1f ms' "$frame") = one display frame" \
+  "<= 1/4 frame" "m <= r / 4" "$wp" "$frame"
+rp=$(get BM_LongLineRepaint repaint_ms); short=$(get BM_LongLineRepaint short_repaint_ms)
+row "100 000-char line, repaint" "$(fmt '%.2f ms' "$rp") (one-line caption $(fmt '%.2f ms' "$short"))" \
+  "$(fmt '%.1f ms' "$frame") = one display frame" "<= 1/4 frame" "m <= r / 4" "$rp" "$frame"
+
 # From the start-up window's result text to the main window painted.
 ho="${handover[$size]}"; load=$(get_time BM_LoadPictureTablesStoryAssets)
 row "hand-over to the main window" "$(fmt '%.1f ms' "$ho") (median of 5)" "$(fmt '%.1f ms' "$load") of it the 70 picture loads" "<= 60 ms" \
@@ -137,6 +146,14 @@ sil=$(awk -v a="$(get BM_MusicLoop/400000 silence_ms)" -v b="$(get BM_MusicLoop/
 buffer=$(awk 'BEGIN { printf "%.1f", 1000 * 1024 / 44100 }')
 row "MIDI loop gap (worst seam)" "$(fmt '%.1f ms' "$seam") (silence $(fmt '%.1f ms' "$sil"))" "$buffer ms = one audio buffer" \
   "<= 2 buffers" "m <= 2 * r" "$seam" "$buffer"
+
+# A run-time error from a 1 MB bad item, from its event to the error box drawn.
+box=$(awk -v a="$(get BM_ErrorBoxForMegabyteItem/0 box_ms)" -v b="$(get BM_ErrorBoxForMegabyteItem/1 box_ms)" \
+  'BEGIN { if (a == "" || b == "") exit; print (a > b ? a : b) }')
+short=$(awk -v a="$(get BM_ErrorBoxForMegabyteItem/0 short_item_box_ms)" -v b="$(get BM_ErrorBoxForMegabyteItem/1 short_item_box_ms)" \
+  'BEGIN { if (a == "" || b == "") exit; print (a > b ? a : b) }')
+row "error box, 1 MB bad line or save item" "$(fmt '%.1f ms' "$box")" "$(fmt '%.1f ms' "$short") same error, 1-character item" \
+  "<= 100 ms" "m <= 100" "$box" ""
 
 # Peak resident memory of the real program with music playing.
 hwm=$(mval VmHWM_kB); music=$(mval music)

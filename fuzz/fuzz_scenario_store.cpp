@@ -22,17 +22,16 @@ fuzzh::World& world() {
     return w;
 }
 
-// The file's lines as the store must cut them: CR LF ends a line, a last
-// line without one still counts, nothing after a final CR LF.
+// The file's lines as the store must cut them: CR LF, a lone CR or a lone
+// LF ends a line, a last line without one still counts, nothing after a
+// final line end.
 size_t expected_lines(std::string_view b) {
-    size_t n = 0, start = 0;
-    while (start < b.size()) {
-        ++n;
-        const size_t end = b.find("\r\n", start);
-        if (end == std::string_view::npos) break;
-        start = end + 2;
+    size_t n = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
+        if (b[i] == '\r' || b[i] == '\n') ++n;
     }
-    return n;
+    return n + (!b.empty() && b.back() != '\r' && b.back() != '\n' ? 1 : 0);
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (r != fuzzh::Outcome::Normal) fuzzh::finding("ReadStr ended the program");
             if (read >= lines.size() || mess != lines[read]) fuzzh::finding("ReadStr handed out the wrong line");
-            if (mess.find(U"\r\n") != rt::ustring::npos) fuzzh::finding("a line holds a line end");
+            if (mess.find_first_of(U"\r\n") != rt::ustring::npos) fuzzh::finding("a line holds a line end");
             ++read;
             if (store.cursor(s) != int(read) - 1) fuzzh::finding("cursor out of step");
         }

@@ -144,12 +144,15 @@ Frmmain::Frmmain(rt::App& app, Module1& m)
     Picmonster.set_picture(design(art::monster_stored));
     Picday.set_backcolor(0x00FFFFFF);
     Picday.set_picture(design(art::day_plate_stored));
+    // The surfaces that feed the stage are drawn into and copied from, never
+    // shown: parked beyond an edge they would otherwise lie over the side
+    // menu on wide screens.
+    for (rt::PictureBox* s : {&Picbrack, &picmemchar, &picmemdc, &Picchar, &Piccharm, &Pickouka, &Pickoukam,
+                              &Picmonster, &Picday})
+        s->set_work_surface(true);
 
     wire_events();
-    rt::set_location_provider([](void* self) { return static_cast<Frmmain*>(self)->location(); }, this);
 }
-
-Frmmain::~Frmmain() { rt::set_location_provider(nullptr, nullptr); }
 
 void Frmmain::wire_events() {
     Label1.on_click = [this] { Label1_Click(); };

@@ -34,7 +34,6 @@ std::vector<rt::Picture> prepare_main_window();
 class Frmmain : public rt::Form {
 public:
     Frmmain(rt::App& app, Module1& module);
-    ~Frmmain() override;
 
     Module1& module;
 
@@ -185,6 +184,9 @@ private:
     void step();           // one script step; Label1_Click runs the chain
     bool stepping_ = false;  // a chain runs: the step it hands on to comes next
     bool again_ = false;
+    // Names the script place in error messages while this window lives; last
+    // of the members, so it goes first and never outlives what it reads.
+    rt::LocationProvider where_{[this] { return location(); }};
 };
 
 }  // namespace player

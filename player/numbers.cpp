@@ -68,9 +68,23 @@ bool read_decimal(Peek peek, Take take, double& out) {
     return true;
 }
 
+// The failing text is quoted by its head only: a line of a megabyte would
+// make a message no box can show in time.
+constexpr size_t kQuotedChars = 32;
+
+std::string quoted_head(std::u32string_view s) {
+    std::string q = "\"" + rt::to_utf8(rt::ustring(s.substr(0, kQuotedChars))) + "\"";
+    if (s.size() > kQuotedChars) q += "... (" + std::to_string(s.size()) + " characters)";
+    return q;
+}
+
+std::string place(std::string_view what, const std::string& detail) {
+    return what.empty() ? detail : std::string(what) + ": " + detail;
+}
+
 }  // namespace
 
-double text_to_number(std::u32string_view s) {
+double text_to_number(std::u32string_view s, std::string_view what) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == U' ') ++b;
     while (e > b && s[e - 1] == U' ') --e;
@@ -79,13 +93,14 @@ double text_to_number(std::u32string_view s) {
     double v = 0;
     auto peek = [&](size_t k) { return pos + k < body.size() ? body[pos + k] : char32_t(0); };
     auto take = [&] { ++pos; };
-    if (!read_decimal(peek, take, v) || pos != body.size()) rt::raise(rt::ERR_TYPE_MISMATCH, "not a number: \"" + rt::to_utf8(s) + "\"");
+    if (!read_decimal(peek, take, v) || pos != body.size())
+        rt::raise(rt::ERR_TYPE_MISMATCH, place(what, "not a number: " + quoted_head(s)));
     return v;
 }
 
-uint8_t to_byte(double v) {
+uint8_t to_byte(double v, std::string_view what) {
     const double r = std::nearbyint(v);  // the default rounding: halves to even
-    if (!(r >= 0 && r <= 255)) rt::raise(rt::ERR_OVERFLOW, "value out of 0..255");
+    if (!(r >= 0 && r <= 255)) rt::raise(rt::ERR_OVERFLOW, place(what, "value out of 0..255"));
     return uint8_t(r);
 }
 

@@ -11,10 +11,11 @@ namespace player {
 
 // The classic numeric reading of a text as a conversion to a number would
 // do it: blanks around, sign, digits (full-width too), fraction, exponent.
-// Raises 13 when the text is no number.
-double text_to_number(std::u32string_view s);
+// Raises 13 when the text is no number. `what` names the item read, ahead
+// of the message's detail; the text is quoted by its first characters only.
+double text_to_number(std::u32string_view s, std::string_view what = {});
 // Rounds half to even and checks the range of the target type (raises 6).
-uint8_t to_byte(double v);
+uint8_t to_byte(double v, std::string_view what = {});
 int16_t to_int16(double v);
 
 // The last two characters of a command line as an unsigned byte.

@@ -1,12 +1,11 @@
 // The save file "kiv\sd.txt": saving at a save point, erasing, and
 // continuing from it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "player/numbers.h"
 #include "rt/assets.h"
 #include "rt/error.h"
+#include "rt/files.h"
 #include "rt/text.h"
 
 namespace player {
@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 const char* const kSavePath = "kiv\\sd.txt";
 const char* const kNotice = "セーブ用のファイルです書き換えないでください";
 const char* const kEmptyMark = "nodate";
+// The file the game writes has 81 bytes; room for hand edits, no more.
+constexpr size_t kMaxSaveBytes = size_t(4) << 20;
 
 bool write_all(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -39,13 +41,27 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+// A save file that exists but is marked read-only is not replaced. The
+// write bits are what count, not access(): root may write anything, yet a
+// file nobody may write is as read-only for the game as for everyone else.
+bool read_only(const fs::path& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return false;  // not there yet
+    if (!S_ISREG(st.st_mode)) return false;              // a link is replaced, never written through
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
 // Replaces the file as a whole: the new content goes to a file beside it,
 // reaches the disk, and only then takes the old one's name, so a failure or
-// a crash part way leaves the previous save as it was.
+// a crash part way leaves the previous save as it was. The file beside it
+// is made new: whatever a crash left under its name, or anyone put there
+// (a link to a file elsewhere), goes first and is never written through.
 void replace_file(const fs::path& target, const std::string& bytes) {
+    if (read_only(target)) rt::raise(rt::ERR_FILE_ACCESS, kSavePath);
     fs::path tmp = target;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) rt::raise(rt::ERR_FILE_ACCESS, kSavePath);
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -71,8 +87,9 @@ public:
 
     // The next item's bytes; past the last item, input past end of file.
     std::string item() {
+        ++count_;
         while (pos_ < b_.size() && (is_blank(b_[pos_]) || is_line_end(b_[pos_]))) ++pos_;
-        if (pos_ >= b_.size()) rt::raise(rt::ERR_PAST_EOF, kSavePath);
+        if (pos_ >= b_.size()) rt::raise(rt::ERR_PAST_EOF, where());
         std::string out;
         if (b_[pos_] == '"') {
             ++pos_;
@@ -91,11 +108,22 @@ public:
     uint8_t byte_item() {
         std::string bytes = item();
         auto text = rt::cp932_decode(bytes);
-        if (!text) rt::raise(rt::ERR_TYPE_MISMATCH, kSavePath);
-        return to_byte(text_to_number(*text));
+        if (!text) rt::raise(rt::ERR_TYPE_MISMATCH, where() + ": bytes that do not decode");
+        const std::string w = where();
+        return to_byte(text_to_number(*text, w), w);
     }
 
 private:
+    // The file and the item read last, as the writer puts them.
+    std::string where() const {
+        std::string w = std::string(kSavePath) + ", item " + std::to_string(count_);
+        if (count_ == 1) return w + " (notice)";
+        if (count_ == 2) return w + " (affection)";
+        if (count_ == 3) return w + " (chapter)";
+        if (count_ <= 12) return w + " (flag " + std::to_string(count_ - 3) + ")";
+        return w;
+    }
+
     static bool is_blank(char c) { return c == ' ' || c == '\t'; }
     static bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
@@ -113,16 +141,13 @@ private:
 
     std::string b_;
     size_t pos_ = 0;
+    int count_ = 0;  // items begun
 };
 
 std::string read_save_file() {
     auto path = rt::resolve_asset(kSavePath);
     if (!path) rt::raise(rt::ERR_FILE_NOT_FOUND, kSavePath);
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) rt::raise(rt::ERR_FILE_ACCESS, kSavePath);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) rt::raise(rt::ERR_FILE_ACCESS, kSavePath);
-    return bytes;
+    return rt::read_file_or_raise(*path, kMaxSaveBytes, kSavePath, rt::ERR_FILE_ACCESS, rt::Links::Refuse);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The script step: reads the next line of the current chapter and shows it,
-// or carries out the command it names. A continuing command runs the step
-// again as its very last action, so a chain is a nest of calls that returns
-// to the first caller only when it has ended.
+// or carries out the command it names. The commands are a table tried in
+// order; a continuing command asks for the next step as its last action, and
+// Label1_Click runs those steps one after another until the chain ends.
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,195 @@ uint8_t slot_argument(const rt::ustring& line, size_t size, const char* table) {
     if (i >= size) rt::raise(rt::ERR_SUBSCRIPT, std::string(table) + "(" + std::to_string(i) + ")");
     return i;
 }
+
+// ---- the commands; each reads its arguments from strmess ----
+
+void character_left(Frmmain& m) {
+    const uint8_t i = slot_argument(m.strmess, m.charpic.size(), "charpic");
+    m.dispchar(m.charpic[i], m.charmask[i], 0);
+}
+
+void character_right(Frmmain& m) {
+    const uint8_t i = slot_argument(m.strmess, m.charpic.size(), "charpic");
+    // Both widths as they stand before this drawing resizes Picchar.
+    const int16_t x = to_int16(m.Picture1.width() - m.Picchar.width());
+    m.dispchar(m.charpic[i], m.charmask[i], x);
+}
+
+void dark_slide(Frmmain& m) {
+    m.Label1.set_enabled(false);
+    m.backn = two_digit_argument(m.strmess);
+    m.dankuro();
+}
+
+void effect_overlay(Frmmain& m) {
+    const uint8_t i = slot_argument(m.strmess, m.koukapic.size(), "koukapic");
+    m.dispkouka(m.koukapic[i], m.koukamask[i]);
+    m.stage_snapshot();
+}
+
+void black_wipe(Frmmain& m) {
+    m.Label1.set_enabled(false);
+    m.backn = two_digit_argument(m.strmess);
+    m.Timer1.set_enabled(true);
+}
+
+void erase_character(Frmmain& m) { m.disphaikei(last(m.strmess, 1)); }
+
+void battle(Frmmain& m) {
+    m.Label1.set_enabled(false);
+    if (m.module.fastpc == 1)
+        m.startbattle();
+    else
+        m.startbattlelow();
+    const uint8_t i = slot_argument(m.strmess, m.monsterpic.size(), "monsterpic");
+    m.dispmonster(m.monsterpic[i]);
+    m.stage_snapshot();
+    m.Label1.set_enabled(true);
+}
+
+void choice(Frmmain& m) {
+    m.ReadStr(m.filen, m.strmess);
+    m.lblselect1.set_caption(rt::to_utf8(m.strmess));
+    m.selectcases1 = m.strmess;
+    m.ReadStr(m.filen, m.strmess);
+    m.lblselect2.set_caption(rt::to_utf8(m.strmess));
+    m.selectcases2 = m.strmess;
+    m.Label1.set_enabled(false);
+    m.dispselect();
+}
+
+void choice_end(Frmmain&) {}
+
+// Option 1's branch is over: pass silently over option 2's lines.
+void skip_option_two(Frmmain& m) {
+    do m.ReadStr(m.filen, m.strmess);
+    while (!begins(m.strmess, kChoiceEnd));
+}
+
+void shake(Frmmain& m) { m.tmrmovedisp.set_enabled(true); }
+
+void save(Frmmain& m) { m.savedate(); }
+
+void music(Frmmain& m) {
+    m.ReadStr(m.filen, m.strmess);
+    m.nowmidf = m.strmess;
+    m.midloop = 1;
+    m.dispmid(m.nowmidf);
+}
+
+void music_stop(Frmmain& m) {
+    m.midloop = 0;
+    m.MMControl1.Command("close");
+    m.cutwait();
+}
+
+void flag(Frmmain& m) { m.dofuragu(last(m.strmess, 2)); }
+
+void wave(Frmmain& m) {
+    m.ReadStr(m.filen, m.strmess);
+    m.sndPlaySoundA(m.strmess, rt::SND_ASYNC);
+}
+
+void background_at_once(Frmmain& m) {
+    m.backn = two_digit_argument(m.strmess);
+    m.dispbitp();
+}
+
+void interlaced_reveal(Frmmain& m) {
+    m.backn = two_digit_argument(m.strmess);
+    if (m.module.fastpc != 0)
+        m.dispbchange();
+    else
+        m.dispbchangel();
+}
+
+void affection(Frmmain& m) {
+    const unsigned sum = unsigned(m.koukando) + two_digit_argument(m.strmess);
+    if (sum > 255) rt::raise(rt::ERR_OVERFLOW, "affection " + std::to_string(sum));
+    m.koukando = uint8_t(sum);
+}
+
+void date(Frmmain& m) { m.dispaday(last(m.strmess, 6)); }
+
+void pan(Frmmain& m, rt::Timer& timer) {
+    m.Label1.set_enabled(false);
+    const uint8_t i = slot_argument(m.strmess, m.srbackpic.size(), "srbackpic");
+    m.picmemdc.set_picture(m.srbackpic[i]);
+    timer.set_enabled(true);
+}
+void pan_across(Frmmain& m) { pan(m, m.tmrscroolback); }
+void pan_up(Frmmain& m) { pan(m, m.tmrscroolund); }
+
+void chapter(Frmmain& m) {
+    m.ReadStr(m.filen, m.strmess);
+    m.filen = chapter_number(m.strmess);
+}
+
+void ending_gate(Frmmain& m) { m.howend(); }
+void score(Frmmain& m) { m.endans(); }
+void made_up_error(Frmmain& m) { m.dispuso(); }
+
+// Whether the step runs the next one when the command is done. A command
+// that waits ends the chain; where the operation it calls runs the step
+// itself (a flag, the ending gate, the pause, ...), the command waits too.
+enum class Then { Continues, Waits };
+
+struct Command {
+    std::u32string_view word;  // compared as a prefix of its own length
+    void (*run)(Frmmain&);
+    Then then;
+};
+
+void show(Frmmain& m);
+
+// The command words in the order they are tried; the first that matches
+// decides, and no word is a prefix of one tried after it.
+constexpr Command kShowCommands[] = {
+    {U"＿＿＿ひょうじＬ", character_left, Then::Continues},
+    {U"＿＿＿ひょうじＲ", character_right, Then::Continues},
+    {U"＿＿＿ひょうじＤ", dark_slide, Then::Waits},  // the slide's last tick runs the step
+    {U"＿＿＿ひょうじＫ", effect_overlay, Then::Continues},
+    {U"＿＿＿ひょうじＢ", black_wipe, Then::Waits},  // the wipe's last tick runs the step
+};
+
+constexpr Command kCommands[] = {
+    {kShow, show, Then::Waits},  // the five words above; any other does nothing
+    {U"＿＿＿はいけい", erase_character, Then::Continues},
+    {U"＿＿＿せんとうＢ", battle, Then::Continues},
+    {U"＿＿＿せんたくＳ", choice, Then::Waits},  // taking an option runs the step
+    {kChoiceEnd, choice_end, Then::Continues},
+    {U"＿＿＿せんたく１おわり", skip_option_two, Then::Continues},
+    {U"＿＿＿ぐらぐら", shake, Then::Waits},  // the shake's tenth tick runs the step
+    {U"＿＿＿ほぞんん", save, Then::Continues},
+    {U"＿＿＿おんがく", music, Then::Continues},
+    {U"＿＿＿おときり", music_stop, Then::Waits},  // the pause runs the step when it is over
+    {U"＿＿＿ふふらぐ", flag, Then::Waits},        // dofuragu runs it for Ｕ, Ｃ and Ｅ
+    {U"＿＿＿うえいぶ", wave, Then::Continues},
+    {U"＿＿＿えをだす", background_at_once, Then::Waits},  // dispbitp runs the step
+    {U"＿＿＿まじわる", interlaced_reveal, Then::Continues},
+    {U"＿＿＿こうかん", affection, Then::Continues},
+    {U"＿＿＿せつめい", date, Then::Continues},
+    {U"＿＿＿みわたす", pan_across, Then::Waits},  // the pan's last tick runs the step
+    {U"＿＿＿みあげる", pan_up, Then::Waits},
+    {U"＿＿＿ふぁいる", chapter, Then::Continues},
+    {U"＿＿＿さいごに", ending_gate, Then::Waits},  // howend runs it when the gate opens
+    {U"＿＿＿かいとう", score, Then::Waits},
+    {U"＿＿＿うそつく", made_up_error, Then::Waits},  // dispuso runs it when its box closes
+};
+
+// Carries out the first command of the table that the line begins with; a
+// line that matches none does nothing and the message text keeps its line.
+void run_first(Frmmain& m, std::span<const Command> table) {
+    for (const Command& c : table) {
+        if (!begins(m.strmess, c.word)) continue;
+        c.run(m);
+        if (c.then == Then::Continues) m.Label1_Click();
+        return;
+    }
+}
+
+void show(Frmmain& m) { run_first(m, kShowCommands); }
 
 }  // namespace
 
@@ -61,126 +251,7 @@ void Frmmain::step() {
         Label1.set_caption(rt::to_utf8(strmess));
         return;
     }
-
-    if (begins(strmess, kShow)) {
-        if (begins(strmess, U"＿＿＿ひょうじＬ")) {
-            const uint8_t i = slot_argument(strmess, charpic.size(), "charpic");
-            dispchar(charpic[i], charmask[i], 0);
-            Label1_Click();
-        } else if (begins(strmess, U"＿＿＿ひょうじＲ")) {
-            const uint8_t i = slot_argument(strmess, charpic.size(), "charpic");
-            // Both widths as they stand before this drawing resizes Picchar.
-            const int16_t x = to_int16(Picture1.width() - Picchar.width());
-            dispchar(charpic[i], charmask[i], x);
-            Label1_Click();
-        } else if (begins(strmess, U"＿＿＿ひょうじＤ")) {
-            Label1.set_enabled(false);
-            backn = two_digit_argument(strmess);
-            dankuro();
-        } else if (begins(strmess, U"＿＿＿ひょうじＫ")) {
-            const uint8_t i = slot_argument(strmess, koukapic.size(), "koukapic");
-            dispkouka(koukapic[i], koukamask[i]);
-            stage_snapshot();
-            Label1_Click();
-        } else if (begins(strmess, U"＿＿＿ひょうじＢ")) {
-            Label1.set_enabled(false);
-            backn = two_digit_argument(strmess);
-            Timer1.set_enabled(true);
-        }
-        return;
-    }
-
-    if (begins(strmess, U"＿＿＿はいけい")) {
-        disphaikei(last(strmess, 1));
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿せんとうＢ")) {
-        Label1.set_enabled(false);
-        if (module.fastpc == 1)
-            startbattle();
-        else
-            startbattlelow();
-        const uint8_t i = slot_argument(strmess, monsterpic.size(), "monsterpic");
-        dispmonster(monsterpic[i]);
-        stage_snapshot();
-        Label1.set_enabled(true);
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿せんたくＳ")) {
-        ReadStr(filen, strmess);
-        lblselect1.set_caption(rt::to_utf8(strmess));
-        selectcases1 = strmess;
-        ReadStr(filen, strmess);
-        lblselect2.set_caption(rt::to_utf8(strmess));
-        selectcases2 = strmess;
-        Label1.set_enabled(false);
-        dispselect();
-    } else if (begins(strmess, kChoiceEnd)) {
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿せんたく１おわり")) {
-        // Option 1's branch is over: pass silently over option 2's lines.
-        do ReadStr(filen, strmess);
-        while (!begins(strmess, kChoiceEnd));
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿ぐらぐら")) {
-        tmrmovedisp.set_enabled(true);
-    } else if (begins(strmess, U"＿＿＿ほぞんん")) {
-        savedate();
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿おんがく")) {
-        ReadStr(filen, strmess);
-        nowmidf = strmess;
-        midloop = 1;
-        dispmid(nowmidf);
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿おときり")) {
-        midloop = 0;
-        MMControl1.Command("close");
-        cutwait();
-    } else if (begins(strmess, U"＿＿＿ふふらぐ")) {
-        dofuragu(last(strmess, 2));
-    } else if (begins(strmess, U"＿＿＿うえいぶ")) {
-        ReadStr(filen, strmess);
-        sndPlaySoundA(strmess, rt::SND_ASYNC);
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿えをだす")) {
-        backn = two_digit_argument(strmess);
-        dispbitp();
-    } else if (begins(strmess, U"＿＿＿まじわる")) {
-        backn = two_digit_argument(strmess);
-        if (module.fastpc != 0)
-            dispbchange();
-        else
-            dispbchangel();
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿こうかん")) {
-        const unsigned sum = unsigned(koukando) + two_digit_argument(strmess);
-        if (sum > 255) rt::raise(rt::ERR_OVERFLOW, "affection " + std::to_string(sum));
-        koukando = uint8_t(sum);
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿せつめい")) {
-        dispaday(last(strmess, 6));
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿みわたす")) {
-        Label1.set_enabled(false);
-        const uint8_t i = slot_argument(strmess, srbackpic.size(), "srbackpic");
-        picmemdc.set_picture(srbackpic[i]);
-        tmrscroolback.set_enabled(true);
-    } else if (begins(strmess, U"＿＿＿みあげる")) {
-        Label1.set_enabled(false);
-        const uint8_t i = slot_argument(strmess, srbackpic.size(), "srbackpic");
-        picmemdc.set_picture(srbackpic[i]);
-        tmrscroolund.set_enabled(true);
-    } else if (begins(strmess, U"＿＿＿ふぁいる")) {
-        ReadStr(filen, strmess);
-        filen = chapter_number(strmess);
-        Label1_Click();
-    } else if (begins(strmess, U"＿＿＿さいごに")) {
-        howend();
-    } else if (begins(strmess, U"＿＿＿かいとう")) {
-        endans();
-    } else if (begins(strmess, U"＿＿＿うそつく")) {
-        dispuso();
-    }
-    // Any other command line does nothing: the message text keeps its line.
+    run_first(*this, kCommands);
 }
 
 void Frmmain::cutwait() {

@@ -1,15 +1,17 @@
 #include "player/store.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "rt/error.h"
+#include "rt/files.h"
 
 namespace player {
 
 namespace {
+
+// The longest chapter is a few kilobytes; a file far beyond that is no chapter.
+constexpr size_t kMaxChapterBytes = size_t(16) << 20;
 
 std::string chapter_file(int slot) {
     char name[16];
@@ -24,29 +26,27 @@ void ScenarioStore::load(const std::filesystem::path& dir) {
     std::array<std::vector<rt::ustring>, kSlots> fresh{};
     for (int slot = 0; slot < kChapters; ++slot) {
         const std::string name = file_name(slot);
-        std::ifstream in(dir / chapter_file(slot), std::ios::binary);
-        // The store is being filled, so no reading position belongs in these
-        // messages: they are thrown as they are.
-        if (!in) throw rt::RuntimeError(rt::ERR_FILE_NOT_FOUND, name);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw rt::RuntimeError(rt::ERR_FILE_ACCESS, name);
+        const std::string bytes =
+            rt::read_file_or_raise(dir / chapter_file(slot), kMaxChapterBytes, name, rt::ERR_FILE_ACCESS);
 
-        // CR LF ends a line; a last line without one still counts. CR and LF
-        // cannot occur inside a double-byte character, so the split is safe.
+        // CR LF ends a line, and so does a lone CR or LF; a last line without
+        // one still counts. CR and LF cannot occur inside a double-byte
+        // character, so the split is safe.
         auto& lines = fresh[size_t(slot)];
         size_t start = 0;
         while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
+            const size_t end = bytes.find_first_of("\r\n", start);
             const size_t stop = end == std::string::npos ? bytes.size() : end;
             size_t bad = 0;
             auto text = rt::cp932_decode(std::string_view(bytes).substr(start, stop - start), &bad);
+            // The store is being filled, so no reading position belongs here.
             if (!text)
                 throw rt::RuntimeError(rt::ERR_TYPE_MISMATCH, name + ", line " + std::to_string(lines.size()) +
                                                                   ": bytes that do not decode at column " +
                                                                   std::to_string(bad));
             lines.push_back(std::move(*text));
             if (end == std::string::npos) break;
-            start = end + 2;
+            start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
         }
     }
     lines_ = std::move(fresh);

@@ -16,9 +16,10 @@ public:
     static constexpr int kSlots = 16;
     static constexpr int kChapters = 13;  // slots 0..12 hold the story
 
-    // Fills slots 0..12 from dir/00.txt .. dir/12.txt (code page 932, CR LF);
-    // every cursor back to -1. A missing file raises 53, bytes that do not
-    // decode raise 13 naming the file and line.
+    // Fills slots 0..12 from dir/00.txt .. dir/12.txt (code page 932, CR LF;
+    // a lone CR or LF ends a line too); every cursor back to -1. A missing
+    // file raises 53, an unreadable one 70 or 75 (no regular file of a sane
+    // size), bytes that do not decode 13; each names the file.
     void load(const std::filesystem::path& dir);
     // Tests: put lines straight into a slot.
     void set_lines(int slot, std::vector<rt::ustring> lines);

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "backend/ttf/ttf_text.h"
+
 namespace rt {
+
+// Real glyphs, so that tests see what the player draws.
+TextService& HeadlessBackend::text() { return ttf_text(); }
 
 void HeadlessWave::play(const std::string& path, int flags) {
     calls.push_back({path, flags, 0});
@@ -44,6 +49,7 @@ std::optional<InputEvent> HeadlessBackend::wait_input(int64_t deadline_us) {
 }
 
 void HeadlessBackend::present(Form& f, const Rect&, Control* refreshed) {
+    ++presents;
     if (refreshed) {
         refreshes.push_back({&f, refreshed, now_});
         if (on_refresh) on_refresh(refreshed);
@@ -62,27 +68,26 @@ void HeadlessBackend::enqueue(int64_t at, InputEvent e) {
     queue_.insert(it, {at, e});
 }
 
-void HeadlessBackend::click(Control& c, int64_t at_us) {
-    Rect r = c.abs_rect();
+void HeadlessBackend::pointer_event(InputEvent::Kind kind, Form& f, double x, double y, int clicks, int shift,
+                                    int64_t at_us) {
     InputEvent e;
-    e.form = &c.form();
-    e.x = r.x + r.w / 2.0;
-    e.y = r.y + r.h / 2.0;
-    e.kind = InputEvent::MouseDown;
-    enqueue(at_us, e);
-    e.kind = InputEvent::MouseUp;
-    enqueue(at_us, e);
-}
-
-void HeadlessBackend::click_at(Form& f, double x, double y, int64_t at_us) {
-    InputEvent e;
+    e.kind = kind;
     e.form = &f;
     e.x = x;
     e.y = y;
-    e.kind = InputEvent::MouseDown;
+    e.clicks = clicks;
+    e.shift = shift;
     enqueue(at_us, e);
-    e.kind = InputEvent::MouseUp;
-    enqueue(at_us, e);
+}
+
+void HeadlessBackend::click(Control& c, int64_t at_us) {
+    Rect r = c.abs_rect();
+    click_at(c.form(), r.x + r.w / 2.0, r.y + r.h / 2.0, at_us);
+}
+
+void HeadlessBackend::click_at(Form& f, double x, double y, int64_t at_us) {
+    pointer_event(InputEvent::MouseDown, f, x, y, 1, 0, at_us);
+    pointer_event(InputEvent::MouseUp, f, x, y, 1, 0, at_us);
 }
 
 void HeadlessBackend::mouse_move(Control& c, int64_t at_us) {
@@ -91,20 +96,48 @@ void HeadlessBackend::mouse_move(Control& c, int64_t at_us) {
 }
 
 void HeadlessBackend::mouse_move_at(Form& f, double x, double y, int64_t at_us) {
+    pointer_event(InputEvent::MouseMove, f, x, y, 1, 0, at_us);
+}
+
+void HeadlessBackend::mouse_down_at(Form& f, double x, double y, int clicks, int shift, int64_t at_us) {
+    pointer_event(InputEvent::MouseDown, f, x, y, clicks, shift, at_us);
+}
+
+void HeadlessBackend::mouse_up_at(Form& f, double x, double y, int64_t at_us) {
+    pointer_event(InputEvent::MouseUp, f, x, y, 1, 0, at_us);
+}
+
+void HeadlessBackend::key_event(InputEvent::Kind kind, Form& f, int keycode, int shift, int64_t at_us) {
     InputEvent e;
-    e.kind = InputEvent::MouseMove;
+    e.kind = kind;
     e.form = &f;
-    e.x = x;
-    e.y = y;
+    e.keycode = keycode;
+    e.shift = shift;
     enqueue(at_us, e);
 }
 
-void HeadlessBackend::key_up(Form& f, int keycode, int64_t at_us) {
+void HeadlessBackend::key_up(Form& f, int keycode, int64_t at_us) { key_event(InputEvent::KeyUp, f, keycode, 0, at_us); }
+
+void HeadlessBackend::key_down(Form& f, int keycode, int shift, int64_t at_us) {
+    key_event(InputEvent::KeyDown, f, keycode, shift, at_us);
+}
+
+void HeadlessBackend::key(Form& f, int keycode, int shift, int64_t at_us) {
+    key_event(InputEvent::KeyDown, f, keycode, shift, at_us);
+    key_event(InputEvent::KeyUp, f, keycode, shift, at_us);
+}
+
+void HeadlessBackend::type_text(Form& f, const std::string& utf8, int64_t at_us) {
     InputEvent e;
-    e.kind = InputEvent::KeyUp;
+    e.kind = InputEvent::TextInput;
     e.form = &f;
-    e.keycode = keycode;
+    e.text = utf8;
     enqueue(at_us, e);
+}
+
+void HeadlessBackend::text_input(Form&, const Rect& area, bool on) {
+    text_input_on = on;
+    text_input_area = area;
 }
 
 void HeadlessBackend::close_window(Form& f, int64_t at_us) {

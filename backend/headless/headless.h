@@ -53,6 +53,16 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override { return wave_; }
     MidiDevice& midi() override { return midi_; }
+    TextService& text() override;
+    std::string clipboard_text() override { return clipboard; }
+    void set_clipboard_text(const std::string& utf8) override { clipboard = utf8; }
+    void text_input(Form& f, const Rect& area, bool on) override;
+
+    // The desktop clipboard of this back end.
+    std::string clipboard;
+    // Whether typed text is wanted, and where.
+    bool text_input_on = false;
+    Rect text_input_area;
 
     void set_screen(ScreenInfo s) { screen_ = s; }
     // Tests: start the virtual clock somewhere else (it only moves forward).
@@ -67,6 +77,13 @@ public:
     void mouse_move_at(Form& f, double x, double y, int64_t at_us = -1);
     void click_at(Form& f, double x, double y, int64_t at_us = -1);
     void key_up(Form& f, int keycode, int64_t at_us = -1);
+    void key_down(Form& f, int keycode, int shift = 0, int64_t at_us = -1);
+    // A key pressed and released, with shift bits (1 shift, 2 ctrl, 4 alt).
+    void key(Form& f, int keycode, int shift = 0, int64_t at_us = -1);
+    void type_text(Form& f, const std::string& utf8, int64_t at_us = -1);
+    // A press and a release apart, for drags and double clicks.
+    void mouse_down_at(Form& f, double x, double y, int clicks = 1, int shift = 0, int64_t at_us = -1);
+    void mouse_up_at(Form& f, double x, double y, int64_t at_us = -1);
     void close_window(Form& f, int64_t at_us = -1);
     bool input_pending() const { return !queue_.empty(); }
 
@@ -82,6 +99,7 @@ public:
     };
     std::vector<Refresh> refreshes;
     std::function<void(Control*)> on_refresh;
+    int presents = 0;  // every present, refreshes and idle repaints alike
     int refresh_count(const Control* c) const;
 
     HeadlessWave& waves() { return wave_; }
@@ -95,6 +113,8 @@ private:
         InputEvent e;
     };
     void enqueue(int64_t at, InputEvent e);
+    void key_event(InputEvent::Kind kind, Form& f, int keycode, int shift, int64_t at_us);
+    void pointer_event(InputEvent::Kind kind, Form& f, double x, double y, int clicks, int shift, int64_t at_us);
     ScreenInfo screen_;
     int64_t now_ = 0;
     std::deque<Scheduled> queue_;  // sorted by time

@@ -1,8 +1,8 @@
 // The real sound back end: wave sounds through SDL_mixer and MIDI music
-// rendered by FluidSynth into SDL_mixer's music hook, so that the end of a
-// piece is known to the sample and reported at once.
+// played by FluidSynth's MIDI player and rendered into SDL_mixer's music
+// hook, so that the end of a piece is known to the buffer and reported at
+// once.
 #pragma once
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,22 +45,5 @@ public:
 // MidiDevice::notify_done is called on a thread of the audio system; set
 // it before the first open, and do not call back into the device from it.
 std::unique_ptr<AudioSystem> make_audio(const AudioOptions& options = {});
-
-// A standard MIDI file flattened to one list of events on the output's
-// sample clock. Exposed for the tests and the benchmark.
-struct MidiSong {
-    struct Event {
-        int64_t frame;  // output frame at which it is sent
-        uint8_t status, d1, d2;
-        uint32_t sysex_at = 0, sysex_len = 0;  // into `sysex`, for status 0xF0
-    };
-    std::vector<Event> events;      // in sending order
-    std::vector<char> sysex;        // payloads without F0 and the closing F7
-    int64_t end_frame = 0;          // the end of track: the last event of the longest track
-};
-
-// Parses a type 0, 1 or 2 file for output at `rate` frames per second.
-// Returns false for data that is not a standard MIDI file.
-bool parse_midi(const std::vector<uint8_t>& data, int rate, MidiSong& out);
 
 }  // namespace rt

@@ -7,9 +7,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "backend/ttf/ttf_text.h"
 #include "rt/text.h"
 
 namespace rt {
@@ -29,6 +31,49 @@ double desktop_twips() {
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
+std::string env_note(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(name) + "=" + v : std::string(name) + " is not set";
+}
+
+// SDL's word on why a video driver (null: the one SDL_VIDEODRIVER names)
+// does not start; SDL_InitSubSystem loses it in its own clean-up.
+std::string driver_failure(const char* driver) {
+    if (SDL_VideoInit(driver) == 0) {
+        SDL_VideoQuit();
+        return std::string(driver ? driver : "the video driver") + " started only on a second try";
+    }
+    return SDL_GetError();
+}
+
+// Starts SDL's video on a real display, X11 else Wayland, unless the user
+// names a driver in SDL_VIDEODRIVER: left to itself SDL falls back to its
+// offscreen driver, and the program would run on with no window at all.
+void start_video() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        throw NoDisplay("cannot open a window: " + driver_failure(nullptr));
+    }
+    std::string why;
+    auto add = [&why](const std::string& s) { why += (why.empty() ? "" : "; ") + s; };
+    for (const char* driver : {"x11", "wayland"}) {
+        const bool x11 = std::strcmp(driver, "x11") == 0;
+        // Without a runtime folder there is no Wayland session, and libwayland
+        // would say so on stderr in words of its own.
+        if (!x11 && !std::getenv("XDG_RUNTIME_DIR")) {
+            add("wayland not available (XDG_RUNTIME_DIR is not set)");
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (rc == 0) return;
+        add(driver_failure(driver) + " (" + env_note(x11 ? "DISPLAY" : "WAYLAND_DISPLAY") + ")");
+    }
+    throw NoDisplay("cannot open a window: " + why);
+}
+
 }  // namespace
 
 // ---- set-up ----
@@ -45,11 +90,24 @@ SdlBackend::SdlBackend(const AudioOptions& audio) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+    // An input method shows the text being composed and its candidates in
+    // its own window by the text box; only committed text comes to us.
+    SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    try {
+        start_video();
+    } catch (...) {
+        SDL_Quit();
+        throw;
+    }
     counter_freq_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
     counter_start_ = SDL_GetPerformanceCounter();
     wake_event_ = SDL_RegisterEvents(1);
+    // Typed text only while a text box has the focus: else an input method
+    // would take keys (Space among them) before the window sees them.
+    SDL_StopTextInput();
     twips_ = desktop_twips();
     audio_ = make_audio(audio);
 }
@@ -63,6 +121,29 @@ SdlBackend::~SdlBackend() {
 
 WavePlayer& SdlBackend::wave() { return audio_->wave(); }
 MidiDevice& SdlBackend::midi() { return audio_->midi(); }
+TextService& SdlBackend::text() { return ttf_text(); }
+
+// ---- clipboard and typed text ----
+
+std::string SdlBackend::clipboard_text() {
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+}
+
+void SdlBackend::set_clipboard_text(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
+void SdlBackend::text_input(Form&, const Rect& area, bool on) {
+    if (!on) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method puts its candidates by the box.
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
 
 // ---- clock and input ----
 
@@ -213,7 +294,16 @@ std::optional<InputEvent> SdlBackend::translate(const SDL_Event& ev) {
             e.x = ev.button.x;
             e.y = ev.button.y;
             e.button = b;
+            e.clicks = std::max<int>(1, ev.button.clicks);
             e.shift = classic_shift(SDL_GetModState());
+            return e;
+        }
+        case SDL_TEXTINPUT: {
+            Form* f = key_target(ev.text.windowID);
+            if (!f || !ev.text.text[0]) return std::nullopt;
+            e.kind = InputEvent::TextInput;
+            e.form = f;
+            e.text = ev.text.text;
             return e;
         }
         case SDL_KEYDOWN:
@@ -308,11 +398,24 @@ uint32_t SdlBackend::window_id(const Form& f) const {
     return w ? w->id : 0;
 }
 
-bool SdlBackend::make_window(Window& w, int x, int y, int width, int height, uint32_t extra_flags) {
-    uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN | extra_flags;
-    w.win = SDL_CreateWindow("", x, y, std::max(1, width), std::max(1, height), flags);
+void SdlBackend::set_window_icon(const Image& argb) { icon_ = argb; }
+
+std::string SdlBackend::window_title(const std::string& caption) { return caption.empty() ? "storyplayer" : caption; }
+
+bool SdlBackend::make_window(Window& w, const std::string& title, int x, int y, int width, int height) {
+    uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+    // No taskbar button, but a name and an icon for the desktop's window list.
+    w.win = SDL_CreateWindow(window_title(title).c_str(), x, y, std::max(1, width), std::max(1, height), flags);
     if (!w.win) return false;
     w.id = SDL_GetWindowID(w.win);
+    if (!icon_.px.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon_.px.data()), icon_.w, icon_.h,
+                                                               32, icon_.w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) {
+            SDL_SetWindowIcon(w.win, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     return true;
 }
 
@@ -381,7 +484,7 @@ void SdlBackend::form_shown(Form& f) {
         auto nw = std::make_unique<Window>();
         nw->form = &f;
         const Image& fb = f.framebuffer();
-        if (!make_window(*nw, pixel_round(f.left()), pixel_round(f.top()), fb.w, fb.h, 0)) return;
+        if (!make_window(*nw, f.caption, pixel_round(f.left()), pixel_round(f.top()), fb.w, fb.h)) return;
         w = nw.get();
         windows_.push_back(std::move(nw));
     }
@@ -438,8 +541,9 @@ void SdlBackend::present(Form& f, const Rect& r, Control*) {
 
 namespace {
 
-constexpr uint32_t kFace = 0xC0C0C0, kLight = 0xDFDFDF, kWhite = 0xFFFFFF, kShadow = 0x808080, kDark = 0x000000;
-constexpr uint32_t kTitleBar = 0x000080;
+constexpr uint32_t kFace = scheme::face, kLight = scheme::light, kWhite = scheme::highlight, kShadow = scheme::shadow,
+                   kDark = scheme::dark_shadow;
+constexpr uint32_t kTitleBar = scheme::caption;
 constexpr int kFrame = 3, kMargin = 12, kButtonW = 75, kButtonH = 23;
 
 const TextStyle kBoxFont{9, false};
@@ -517,7 +621,12 @@ void SdlBackend::message_box(Form* owner, const std::string& title, const std::s
     ScreenInfo s = screen();
     BoxLayout l = layout_message_box(title, text, s.width, s.height);
     Window box;
-    if (!make_window(box, l.box.x, l.box.y, l.box.w, l.box.h, SDL_WINDOW_ALWAYS_ON_TOP)) return;
+    if (!make_window(box, title, l.box.x, l.box.y, l.box.w, l.box.h)) return;
+    // The box stands over its own program's windows only, not over every
+    // other program: it belongs to its owner, else to our window in front.
+    const Window* under = owner ? find(*owner) : nullptr;
+    if (!under && focused_) under = find(*focused_);
+    if (under) SDL_SetWindowModalFor(box.win, under->win);
     bool pressed = false;   // OK drawn pushed in
     bool mouse_on_ok = false;
     bool space_down = false;

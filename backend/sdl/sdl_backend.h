@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct SDL_Surface;
 union SDL_Event;
 
 namespace rt {
+
+// No real display to open windows on; what() is the one line to print.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One at a time per process: it initialises SDL in its constructor and
 // quits SDL in its destructor. Create it before the App and destroy it after.
@@ -37,9 +43,17 @@ public:
     void message_box(Form* owner, const std::string& title, const std::string& text) override;
     WavePlayer& wave() override;
     MidiDevice& midi() override;
+    TextService& text() override;
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& utf8) override;
+    void text_input(Form& f, const Rect& area, bool on) override;
 
     // SDL window id of a shown form, 0 when it has no window.
     uint32_t window_id(const Form& f) const;
+    // The icon every window of ours carries from now on: pixels 0xAARRGGBB.
+    void set_window_icon(const Image& argb);
+    // A window's title: the form's caption, else the program's name.
+    static std::string window_title(const std::string& caption);
 
     // Classic key code for an SDL key (letters 65..90, digits 48..57, Enter
     // 13, Esc 27, arrows 37..40, ...); 0 for keys without one.
@@ -74,7 +88,7 @@ private:
     Window* find(const Form& f);
     const Window* find(const Form& f) const;
     Window* find_id(uint32_t id);
-    bool make_window(Window& w, int x, int y, int width, int height, uint32_t extra_flags);
+    bool make_window(Window& w, const std::string& title, int x, int y, int width, int height);
     void destroy(Window& w);
     // The form's frame into the window's buffer (lent when they match), or
     // back into memory of its own.
@@ -97,6 +111,7 @@ private:
     bool quit_pending_ = false;
     Form* focused_ = nullptr;
     std::unique_ptr<AudioSystem> audio_;
+    Image icon_;
 };
 
 }  // namespace rt

@@ -6,8 +6,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 story="$here/../../scenario"
 cd "$here"
-rm -rf numbers scenario_store save_file script_step
-mkdir -p numbers scenario_store save_file script_step
+rm -rf numbers scenario_store save_file script_step bmp
+mkdir -p numbers scenario_store save_file script_step bmp
 
 sjis() { iconv -f UTF-8 -t CP932; }
 # Lines a..b of a chapter's code page 932 file (CR LF kept).
@@ -54,6 +54,30 @@ clicks() { rep '\x00\x70\x70' "$1"; }
 { lines 10 1 30; printf '\0\x00'; clicks 4; printf '\x0d\xff\x0d\xff'; clicks 10; printf '\x8a\x00\x80\x0b\x01\x00'; clicks 5; } > script_step/pan_and_menu
 { lines 00 18 30; printf '\0\x01\x80\x00\x80\x00\x00'; printf '\x8c\x00\x0c\x01'; clicks 5; printf '\x0f\x03\x0f\x04'; } > script_step/shake_and_continue
 
+# ---- BMP reader: small pictures of every depth and coding ----
+b16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)); }
+b32() { b16 $(($1 & 65535)); b16 $((($1 >> 16) & 65535)); }
+# bmp w h bpp compression palette-entries pixel-bytes(printf escapes) [header size]
+bmp() {
+  local hs="${7:-40}" pal="" i
+  for ((i = 0; i < $5; i++)); do pal+="$(b32 $((i * 0x112233 & 0xFFFFFF)))"; done
+  local off=$((14 + hs + 4 * $5)) px
+  px="$(printf '%b' "$6" | wc -c)"
+  local head="BM$(b32 $((off + px)))$(b32 0)$(b32 $off)$(b32 "$hs")$(b32 "$1")$(b32 "$2")$(b16 1)$(b16 "$3")"
+  head+="$(b32 "$4")$(b32 "$px")$(b32 3780)$(b32 3780)$(b32 "$5")$(b32 0)"
+  for ((i = 40; i < hs; i++)); do head+='\x00'; done
+  printf '%b' "$head$pal$6"
+}
+bmp 2 2 24 0 0 '\x01\x02\x03\x04\x05\x06\x00\x00\x07\x08\x09\x0a\x0b\x0c\x00\x00' > bmp/rgb24
+bmp 3 2 8 0 4 '\x00\x01\x02\x00\x03\x02\x01\x00' > bmp/pal8
+bmp 9 2 1 0 2 '\xa5\x80\x00\x00\x5a\x00\x00\x00' > bmp/mono
+bmp 5 1 4 0 16 '\x12\x34\x50\x00' > bmp/pal4
+bmp 2 1 32 0 0 '\x10\x20\x30\x00\x40\x50\x60\x00' > bmp/rgb32
+bmp 6 3 8 1 4 '\x03\x01\x00\x03\x01\x02\x02\x00\x00\x00\x00\x02\x01\x01\x00\x00\x00\x01' > bmp/rle8
+bmp 7 2 4 2 16 '\x05\x12\x00\x00\x00\x04\x34\x56\x00\x01' > bmp/rle4
+bmp 4 -2 24 0 0 "$(rep '\x11\x22\x33' 8)" 108 > bmp/top_down_v4
+bmp 3 1 16 0 0 '\x1f\x00\xe0\x03\x00\x7c\x00\x00' > bmp/rgb555
+
 # ---- dictionaries ----
 hex() { od -An -tx1 | tr -d ' \n' | sed 's/\(..\)/\\x\1/g'; }
 {
@@ -70,3 +94,18 @@ hex() { od -An -tx1 | tr -d ' \n' | sed 's/\(..\)/\\x\1/g'; }
     printf '"%s"\n' "$(printf '%s' "$w" | hex)"
   done
 } > ../numbers.dict
+
+# ---- music files: standard MIDI files ----
+rm -rf midi_file
+mkdir -p midi_file
+# Format 0: one note, running status, a program change and a pitch bend.
+printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x17\0\xc0\x10\0\x90\x3c\x64\x60\x3e\x64\x60\xe0\0\x40\x83\x60\x80\x3c\0\0\xff\x2f\0' \
+  > midi_file/format0
+# Format 1: a conductor (tempo, metre) and a track with a sysex and a text.
+printf 'MThd\0\0\0\6\0\1\0\2\1\xe0MTrk\0\0\0\x13\0\xff\x51\3\7\xa1\x20\0\xff\x58\4\4\2\x18\x08\0\xff\x2f\0' > midi_file/format1
+printf 'MTrk\0\0\0\x1c\0\xf0\5\x7e\x7f\x09\1\xf7\0\xff\1\3abc\0\x91\x40\x50\x83\x60\x91\x40\0\0\xff\x2f\0' >> midi_file/format1
+# Two of the story's own pieces, when they have been made.
+for p in 6 13; do
+  [ -f "$here/../../kiv/$p.mid" ] && cp "$here/../../kiv/$p.mid" "midi_file/piece$p"
+done
+true

@@ -5,7 +5,7 @@
 
 namespace rt {
 
-App::App(Backend& backend) : backend_(backend) {}
+App::App(Backend& backend) : backend_(backend) { install_text_service(backend.text()); }
 
 App::~App() {
     // Forms own timers that unregister themselves; drop them first.
@@ -127,19 +127,24 @@ void App::dispatch_mouse(const InputEvent& e) {
     Form* f = e.form;
     if (!f || !f->visible()) return;
     Control* c = f->hit_test(e.x, e.y);
+    // A text box that took the press keeps the pointer until the release.
+    Control* held = pressed_ && pressed_->takes_focus() && e.kind != InputEvent::MouseDown ? pressed_ : nullptr;
     MouseArgs a;
     a.button = e.button;
     a.shift = e.shift;
-    if (c) {
-        a.x = e.x - (c->abs_left() + c->border());
-        a.y = e.y - (c->abs_top() + c->border());
+    a.clicks = e.clicks;
+    if (Control* to = held ? held : c) {
+        a.x = e.x - (to->abs_left() + to->border());
+        a.y = e.y - (to->abs_top() + to->border());
     } else {
         a.x = e.x;
         a.y = e.y;
     }
     switch (e.kind) {
         case InputEvent::MouseMove:
-            if (c) {
+            if (held) {
+                held->mouse_drag(a);
+            } else if (c) {
                 if (c->enabled() && c->on_mouse_move) c->on_mouse_move(a);
             } else if (f->on_mouse_move) {
                 f->on_mouse_move(a);
@@ -147,6 +152,12 @@ void App::dispatch_mouse(const InputEvent& e) {
             break;
         case InputEvent::MouseDown:
             pressed_ = c;
+            // A press anywhere else takes the focus from a text box.
+            if (c && c->takes_focus())
+                f->set_focus(c);
+            else if (f->key_control())
+                f->set_focus(nullptr);
+            if (c && c->takes_focus()) c->mouse_down(a);
             if (c && c->enabled() && c->on_mouse_down) c->on_mouse_down(a);
             break;
         case InputEvent::MouseUp: {
@@ -162,17 +173,30 @@ void App::dispatch_mouse(const InputEvent& e) {
     }
 }
 
+void App::dispatch_key(const InputEvent& e) {
+    Form* f = e.form;
+    if (!f || !f->visible()) return;
+    // Key preview: the window sees each key before the control with the
+    // focus, which then has it too (unless the window's handler moved the
+    // focus, hid the control or ended the program).
+    Control* target = f->key_control();
+    if (f->key_preview || !target) {
+        if (e.kind == InputEvent::KeyUp && f->on_key_up) f->on_key_up(e.keycode, e.shift);
+        if (e.kind == InputEvent::KeyDown && f->on_key_down) f->on_key_down(e.keycode, e.shift);
+    }
+    if (!target || ended_ || f->key_control() != target) return;
+    if (e.kind == InputEvent::KeyDown) target->key_down(e.keycode, e.shift);
+    if (e.kind == InputEvent::TextInput) target->text_typed(e.text);
+}
+
 void App::dispatch(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::MouseMove:
         case InputEvent::MouseDown:
         case InputEvent::MouseUp: dispatch_mouse(e); break;
         case InputEvent::KeyUp:
-            if (e.form && e.form->visible() && e.form->on_key_up) e.form->on_key_up(e.keycode, e.shift);
-            break;
         case InputEvent::KeyDown:
-            if (e.form && e.form->visible() && e.form->on_key_down) e.form->on_key_down(e.keycode, e.shift);
-            break;
+        case InputEvent::TextInput: dispatch_key(e); break;
         case InputEvent::Close:
             if (e.form) {
                 Form* f = e.form;

@@ -11,6 +11,8 @@ namespace rt {
 
 namespace {
 
+constexpr std::string_view kAssetFolder = "kiv";
+
 std::string trim_right(std::string_view s) {
     size_t n = s.size();
     while (n > 0 && s[n - 1] == ' ') --n;
@@ -28,20 +30,54 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The entry of `dir` whose listed name matches, or nothing.
-std::optional<fs::path> find_entry(const fs::path& dir, std::string_view name, bool want_dir) {
+// What a listed entry of the asset folder stands for: the regular file it
+// is, or the one a link leads to when that lies directly in the folder too.
+// Folders, devices, FIFOs and links that lead anywhere else stand for nothing.
+std::optional<fs::path> usable_file(const fs::directory_entry& e, const fs::path& real_dir) {
     std::error_code ec;
+    const fs::file_status st = e.symlink_status(ec);
+    if (ec) return std::nullopt;
+    if (fs::is_regular_file(st)) return e.path();
+    if (!fs::is_symlink(st)) return std::nullopt;
+    const fs::path target = fs::canonical(e.path(), ec);
+    if (ec || target.parent_path() != real_dir || !fs::is_regular_file(fs::symlink_status(target, ec)))
+        return std::nullopt;
+    return target;
+}
+
+// The asset folder in `base`: a folder (or a link to one) named like `name`.
+std::optional<fs::path> find_folder(const fs::path& base, std::string_view name) {
+    std::error_code ec;
+    fs::directory_iterator it(base, ec), end;
+    if (ec) return std::nullopt;
+    std::optional<fs::path> folded;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_directory(ec)) continue;
+        const std::string listed = it->path().filename().string();
+        if (listed == name) return it->path();  // exact match first
+        if (!folded && same_name(trim_right(listed), name)) folded = it->path();
+    }
+    return folded;
+}
+
+// The file of the asset folder `dir` whose listed name matches `name`.
+std::optional<fs::path> find_file(const fs::path& dir, std::string_view name) {
+    std::error_code ec;
+    const fs::path real_dir = fs::canonical(dir, ec);
+    if (ec) return std::nullopt;
     fs::directory_iterator it(dir, ec), end;
     if (ec) return std::nullopt;
     std::optional<fs::path> folded;
     for (; it != end; it.increment(ec)) {
         if (ec) break;
-        std::string listed = it->path().filename().string();
-        std::string listed_trim = trim_right(listed);
-        bool is_dir = it->is_directory(ec);
-        if (is_dir != want_dir) continue;
-        if (listed == name) return it->path();  // exact match first
-        if (!folded && same_name(listed_trim, name)) folded = it->path();
+        const std::string listed = it->path().filename().string();
+        const bool exact = listed == name;
+        if (!exact && (folded || !same_name(trim_right(listed), name))) continue;
+        auto file = usable_file(*it, real_dir);
+        if (!file) continue;
+        if (exact) return file;
+        folded = file;
     }
     return folded;
 }
@@ -62,20 +98,15 @@ std::vector<std::string> split(std::string_view path) {
 
 AssetLookup lookup_asset(std::string_view path, const fs::path& base) {
     AssetLookup out;
+    // The folder and a file name, nothing more: no asset lies deeper.
     std::vector<std::string> parts = split(path);
-    if (parts.empty()) return out;
-    fs::path dir = base;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::string name = trim_right(parts[i]);
-        if (name.empty() || name == "." || name == "..") return out;
-        auto found = find_entry(dir, name, true);
-        if (!found) return out;
-        dir = *found;
-    }
-    out.dir = dir;
-    out.leaf = trim_right(parts.back());
+    if (parts.size() != 2 || !same_name(trim_right(parts[0]), kAssetFolder)) return out;
+    auto dir = find_folder(base, kAssetFolder);
+    if (!dir) return out;
+    out.dir = *dir;
+    out.leaf = trim_right(parts[1]);
     if (out.leaf.empty() || out.leaf == "." || out.leaf == "..") return out;
-    out.file = find_entry(dir, out.leaf, false);
+    out.file = find_file(*dir, out.leaf);
     return out;
 }
 

@@ -4,22 +4,26 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "rt/error.h"
+#include "rt/files.h"
 #include "rt/image.h"
 
 namespace rt {
 
 namespace {
 
-constexpr int64_t kMaxSide = 16384;
-// Large enough for any picture of the story many times over, small enough
-// that a few header bytes cannot make us allocate gigabytes.
-constexpr int64_t kMaxPixels = int64_t(16384) * 4096;
-constexpr uintmax_t kMaxFileBytes = uintmax_t(512) << 20;
+// The game's largest pictures are pan scenes of a few hundred thousand
+// pixels; ten times that is room enough, and keeps 70 replaced pictures
+// far below a gigabyte (16 MB each at most).
+constexpr int64_t kMaxSide = 8192;
+constexpr int64_t kMaxPixels = int64_t(2048) * 2048;
+// A 32-bit picture at the pixel cap, with room for headers and slack.
+constexpr size_t kMaxFileBytes = size_t(32) << 20;
+// A run-length code fills at most 255 pixels from two bytes; a picture that
+// declares more pixels than its data could fill that way is refused.
+constexpr int64_t kMaxRlePixelsPerByte = 128;
 
 enum Compression : uint32_t { C_RGB = 0, C_RLE8 = 1, C_RLE4 = 2, C_BITFIELDS = 3, C_ALPHABITFIELDS = 6 };
 
@@ -246,9 +250,11 @@ bool decode_bmp(const uint8_t* data, size_t size, Image& out) {
     size_t off = b.u32(10);
     if (off == 0) off = h.end + (h.bpp <= 8 ? pal.size() * (h.core ? 3 : 4) : 0);
     if (off < h.end || off >= size) return false;
+    const bool rle = h.compression == C_RLE8 || h.compression == C_RLE4;
+    if (rle && h.width * h.height > int64_t(size - off) * kMaxRlePixelsPerByte) return false;
 
     Image img(int(h.width), int(h.height), pal.empty() ? 0 : pal[0]);
-    if (h.compression == C_RLE8 || h.compression == C_RLE4) {
+    if (rle) {
         decode_rle(b, off, h, pal, img);
     } else if (!decode_plain(b, off, h, pal, img)) {
         return false;
@@ -258,19 +264,11 @@ bool decode_bmp(const uint8_t* data, size_t size, Image& out) {
 }
 
 Image load_bmp(const std::string& file, const std::string& where) {
-    std::error_code ec;
-    const std::filesystem::path p(file);
-    if (!std::filesystem::exists(p, ec)) raise(ERR_FILE_NOT_FOUND, where);
-    if (!std::filesystem::is_regular_file(p, ec)) raise(ERR_INVALID_PICTURE, where);
-    const uintmax_t size = std::filesystem::file_size(p, ec);
-    if (ec || size > kMaxFileBytes) raise(ERR_INVALID_PICTURE, where);
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    std::ifstream in(p, std::ios::binary);
-    if (!in) raise(ERR_INVALID_PICTURE, where);
-    in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
-    if (size_t(in.gcount()) != data.size()) raise(ERR_INVALID_PICTURE, where);
+    // Asset files come resolved to the file itself, so a link here is one
+    // put in its place since: it is not followed.
+    const std::string data = read_file_or_raise(file, kMaxFileBytes, where, ERR_INVALID_PICTURE, Links::Refuse);
     Image img;
-    if (!decode_bmp(data.data(), data.size(), img)) raise(ERR_INVALID_PICTURE, where);
+    if (!decode_bmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), img)) raise(ERR_INVALID_PICTURE, where);
     return img;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control_paint.h"
 #include "rt/app.h"
 
 namespace rt {
@@ -54,12 +55,21 @@ void Control::set_visible(bool v) {
     invalidate();
     visible_ = v;
     invalidate();
+    if (!v) form_.key_control();  // a hidden control gives up the focus
+}
+
+void Control::set_work_surface(bool w) {
+    if (w == work_surface_) return;
+    invalidate();
+    work_surface_ = w;
+    invalidate();
 }
 
 void Control::set_enabled(bool v) {
     if (v == enabled_) return;
     enabled_ = v;
     invalidate();
+    if (!v) form_.key_control();
 }
 
 void Control::bring_to_front() {
@@ -86,7 +96,7 @@ Rect Control::abs_rect() const {
 
 bool Control::shown_on_form() const {
     for (const Control* c = this; c; c = c->container_)
-        if (!c->visible_) return false;
+        if (!c->visible_ || c->work_surface_) return false;
     return true;
 }
 
@@ -95,7 +105,7 @@ void Control::invalidate() {
 }
 
 void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
-    if (!visible_) return;
+    if (!visible_ || work_surface_) return;
     Rect r = abs_rect();
     Rect c = clip.intersect(r);
     if (c.empty()) return;
@@ -106,8 +116,6 @@ void Control::paint_tree(Image& target, int, int, const Rect& clip) const {
     for (const Control* ch : children_) ch->paint_tree(target, 0, 0, cc);
 }
 
-namespace {
-
 void fill_clipped(Image& t, const Rect& r, const Rect& clip, uint32_t px) {
     Rect c = r.intersect(clip).intersect({0, 0, t.w, t.h});
     t.fill_rect(c.x, c.y, c.w, c.h, px);
@@ -115,22 +123,24 @@ void fill_clipped(Image& t, const Rect& r, const Rect& clip, uint32_t px) {
 
 void draw_border(Image& t, const Rect& r, int border, const Rect& clip) {
     if (border == 1) {
-        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0);
-        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0);
-        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0);
-        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0);
+        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::frame);
+        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::frame);
+        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::frame);
+        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::frame);
     } else if (border >= 2) {
         // Sunken 3-D edge: shadow and dark shadow top-left, light bottom-right.
-        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0x808080);
-        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0x808080);
-        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0xFFFFFF);
-        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0xFFFFFF);
-        fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, clip, 0x000000);
-        fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, clip, 0x000000);
-        fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, 0xDFDFDF);
-        fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, 0xDFDFDF);
+        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::shadow);
+        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::shadow);
+        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::highlight);
+        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::highlight);
+        fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, clip, scheme::dark_shadow);
+        fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, clip, scheme::dark_shadow);
+        fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, scheme::light);
+        fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, scheme::light);
     }
 }
+
+namespace {
 
 void blit_clipped(Image& t, int x, int y, const Image& src, const Rect& clip) {
     Rect c = clip.intersect({x, y, src.w, src.h}).intersect({0, 0, t.w, t.h});
@@ -141,15 +151,19 @@ void blit_clipped(Image& t, int x, int y, const Image& src, const Rect& clip) {
 void draw_lines(Image& t, const Rect& box, const std::vector<std::string>& lines, const TextStyle& st,
                 Align align, uint32_t px, const Rect& clip, int dx = 0, int dy = 0) {
     int lh = line_height(st);
-    int y = box.y;
+    int y = box.y - lh;
     for (const auto& line : lines) {
+        y += lh;
+        // Lines wholly above or below the clip draw nothing (a glyph reaches
+        // at most a line below its own).
+        if (y >= clip.y + clip.h) break;
+        if (y + 2 * lh <= clip.y) continue;
         int x = box.x;
         if (align != Align::Left) {
             int w = measure_text(line, st).w;
             x = align == Align::Center ? box.x + (box.w - w) / 2 : box.x + box.w - w;
         }
         draw_text(t, x + dx, y + dy, line, st, px, clip.x, clip.y, clip.w, clip.h);
-        y += lh;
     }
 }
 
@@ -251,6 +265,7 @@ Label::Label(Form& form, Control* container, std::string name, int index)
 void Label::set_caption(std::string utf8) {
     if (utf8 == caption_) return;
     caption_ = std::move(utf8);
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_forecolor(Color c) {
@@ -267,23 +282,37 @@ void Label::set_transparent(bool t) {
 }
 void Label::set_font_size(double pt) {
     font_.size_pt = pt;
+    lines_width_ = -1;
     invalidate();
 }
 void Label::set_font_bold(bool b) {
     font_.bold = b;
+    lines_width_ = -1;
     invalidate();
+}
+
+const std::vector<std::string>& Label::lines(int width, int height) const {
+    // Lines that start below the bottom edge never show.
+    const int lh = line_height(font_);
+    const size_t max_lines = lh > 0 ? size_t(std::max(0, height - 1)) / size_t(lh) + 1 : SIZE_MAX;
+    if (width != lines_width_ || max_lines != lines_max_) {
+        lines_ = wrap_text(caption_, font_, width, max_lines);
+        lines_width_ = width;
+        lines_max_ = max_lines;
+    }
+    return lines_;
 }
 
 void Label::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
     if (!transparent_) fill_clipped(t, r, clip, to_pixel(backcolor_));
-    auto lines = wrap_text(caption_, font_, r.w);
+    const auto& lines = this->lines(r.w, r.h);
     if (enabled()) {
         draw_lines(t, r, lines, font_, align, to_pixel(forecolor_), clip);
     } else {
         // The classic disabled look: an embossed grey.
-        draw_lines(t, r, lines, font_, align, 0xFFFFFF, clip, 1, 1);
-        draw_lines(t, r, lines, font_, align, 0x808080, clip);
+        draw_lines(t, r, lines, font_, align, scheme::highlight, clip, 1, 1);
+        draw_lines(t, r, lines, font_, align, scheme::gray_text, clip);
     }
 }
 
@@ -316,39 +345,20 @@ bool Button::has_focus() const { return form().focused() == this; }
 
 void Button::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
-    fill_clipped(t, r, clip, 0xC0C0C0);
+    fill_clipped(t, r, clip, scheme::face);
     Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
     Rect ic = clip.intersect(inner);
     if (face_ && !ic.empty()) blit_clipped(t, r.x + (r.w - face_->w) / 2, r.y + (r.h - face_->h) / 2, *face_, ic);
     // Raised 3-D edge.
-    fill_clipped(t, {r.x, r.y, r.w, 1}, clip, 0xFFFFFF);
-    fill_clipped(t, {r.x, r.y, 1, r.h}, clip, 0xFFFFFF);
-    fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, 0x000000);
-    fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, 0x000000);
-    fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, 0x808080);
-    fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, 0x808080);
+    fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::highlight);
+    fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::highlight);
+    fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::dark_shadow);
+    fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::dark_shadow);
+    fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, scheme::shadow);
+    fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, scheme::shadow);
     int lh = line_height(font_);
     Rect box{r.x, r.y + (r.h - lh) / 2, r.w, lh};
-    draw_lines(t, box, {caption_}, font_, Align::Center, enabled() ? 0x000000 : 0x808080, ic);
-}
-
-// ---- TextBox ----
-
-TextBox::TextBox(Form& form, Control* container, std::string name, int index)
-    : Control(form, container, std::move(name), index) {}
-
-void TextBox::set_text(std::string utf8) {
-    text_ = std::move(utf8);
-    invalidate();
-}
-
-void TextBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
-    Rect r{ox, oy, abs_rect().w, abs_rect().h};
-    draw_border(t, r, 2, clip);
-    Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
-    Rect c = clip.intersect(inner);
-    fill_clipped(t, inner, c, 0xFFFFFF);
-    if (!c.empty()) draw_text(t, inner.x + 1, inner.y, text_, font, 0x000000, c.x, c.y, c.w, c.h);
+    draw_lines(t, box, {caption_}, font_, Align::Center, enabled() ? scheme::button_text : scheme::gray_text, ic);
 }
 
 // ---- Line ----
@@ -458,6 +468,7 @@ void Form::show() {
 }
 
 void Form::hide() {
+    if (focused_ && focused_->takes_focus()) set_focus(nullptr);
     visible_ = false;
     app_.backend().form_hidden(*this);
 }
@@ -477,13 +488,30 @@ void Form::unload() {
     app_.form_unloaded(*this);
 }
 
+void Form::set_focus(Control* c) {
+    if (c == focused_) return;
+    Control* old = focused_;
+    focused_ = c;
+    if (old) old->focus_changed(false);
+    if (c && focused_ == c) c->focus_changed(true);
+}
+
+Control* Form::key_control() {
+    if (!focused_ || !focused_->takes_focus()) return nullptr;
+    if (!focused_->shown_on_form() || !focused_->enabled()) {
+        set_focus(nullptr);
+        return nullptr;
+    }
+    return focused_;
+}
+
 namespace {
 Control* hit_in(const std::vector<Control*>& list, double x, double y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Control* c = *it;
-        // Hidden and disabled controls (with all they contain) let the
-        // pointer through to whatever lies below them.
-        if (!c->visible() || !c->enabled() || dynamic_cast<Line*>(c)) continue;
+        // Hidden and disabled controls and work surfaces (with all they
+        // contain) let the pointer through to whatever lies below them.
+        if (!c->visible() || !c->enabled() || c->work_surface() || dynamic_cast<Line*>(c)) continue;
         Rect r = c->abs_rect();
         if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) {
             Rect inner{r.x + c->border(), r.y + c->border(), r.w - 2 * c->border(), r.h - 2 * c->border()};
@@ -516,7 +544,7 @@ Rect Form::compose(const Rect& r) {
     bool covered = false;
     for (size_t i = children_.size(); i-- > 0;) {
         const Control* c = children_[i];
-        if (c->visible() && c->covers(clip)) {
+        if (c->shown_on_form() && c->covers(clip)) {
             first = i;
             covered = true;
             break;

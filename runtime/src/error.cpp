@@ -1,5 +1,8 @@
 #include "rt/error.h"
 
+#include <utility>
+#include <vector>
+
 namespace rt {
 
 std::string error_text(int number) {
@@ -10,6 +13,7 @@ std::string error_text(int number) {
         case ERR_TYPE_MISMATCH: return "Type mismatch";
         case ERR_FILE_NOT_FOUND: return "File not found";
         case ERR_PAST_EOF: return "Input past end of file";
+        case ERR_PERMISSION_DENIED: return "Permission denied";
         case ERR_FILE_ACCESS: return "Path/File access error";
         case ERR_PATH_NOT_FOUND: return "Path not found";
         case ERR_NO_ELEMENT: return "Control array element does not exist";
@@ -20,16 +24,20 @@ std::string error_text(int number) {
 }
 
 namespace {
-std::string (*g_provider)(void*) = nullptr;
-void* g_ctx = nullptr;
+// Registered providers, the latest last; all on the UI thread.
+std::vector<const LocationProvider*>& providers() {
+    static std::vector<const LocationProvider*> all;
+    return all;
+}
 }  // namespace
 
-void set_location_provider(std::string (*provider)(void*), void* ctx) {
-    g_provider = provider;
-    g_ctx = ctx;
+LocationProvider::LocationProvider(std::function<std::string()> where) : where_(std::move(where)) {
+    providers().push_back(this);
 }
 
-std::string current_location() { return g_provider ? g_provider(g_ctx) : std::string(); }
+LocationProvider::~LocationProvider() { std::erase(providers(), this); }
+
+std::string current_location() { return providers().empty() ? std::string() : providers().back()->where(); }
 
 RuntimeError::RuntimeError(int n, std::string w) : number(n), text(error_text(n)), where(std::move(w)) {
     message_ = "Run-time error '" + std::to_string(number) + "':\n\n" + text;

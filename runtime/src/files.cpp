@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "rt/error.h"
+
 namespace rt {
 
 namespace {
@@ -17,6 +19,9 @@ ReadFailure failure_of(int err) {
         case EACCES:
         case EPERM:
             return ReadFailure::Denied;
+        case ELOOP:  // a link where none is followed
+        case EISDIR:
+            return ReadFailure::NotRegular;
         default:
             return ReadFailure::IoError;
     }
@@ -31,11 +36,13 @@ struct Fd {
 
 }  // namespace
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& p, size_t max_bytes, ReadFailure* why) {
+std::optional<std::string> read_regular_file(const std::filesystem::path& p, size_t max_bytes, ReadFailure* why,
+                                             Links links) {
     ReadFailure dummy;
     ReadFailure& out = why ? *why : dummy;
     out = ReadFailure::None;
-    Fd f{::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    Fd f{::open(p.c_str(), flags)};
     if (f.fd < 0) {
         out = failure_of(errno);
         return std::nullopt;
@@ -74,6 +81,18 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& p, siz
         return std::nullopt;
     }
     return bytes;
+}
+
+std::string read_file_or_raise(const std::filesystem::path& p, size_t max_bytes, const std::string& where,
+                               int unreadable, Links links) {
+    ReadFailure why = ReadFailure::None;
+    auto bytes = read_regular_file(p, max_bytes, &why, links);
+    if (bytes) return std::move(*bytes);
+    switch (why) {
+        case ReadFailure::NotFound: raise(ERR_FILE_NOT_FOUND, where);
+        case ReadFailure::Denied: raise(ERR_PERMISSION_DENIED, where);
+        default: raise(unreadable, where);
+    }
 }
 
 }  // namespace rt

@@ -1,19 +1,12 @@
-// Text: UTF-8, code page 932 through iconv, and drawing with SDL_ttf in the
-// face fontconfig picks for Japanese. Fonts are opened lazily and kept for
-// the life of the process; one lock guards iconv and FreeType, neither of
-// which may be used from two threads at once.
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+// Text: UTF-8, code page 932 through iconv, and drawing, measuring and
+// wrapping over the platform's text service. One lock guards iconv, which
+// may not be used from two threads at once.
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <map>
 #include <mutex>
-#include <utility>
 
 #include "rt/text.h"
 
@@ -166,90 +159,45 @@ std::optional<std::string> cp932_encode(std::u32string_view s) {
 
 namespace {
 
-struct Face {
-    std::string path;
-    int index = 0;
+class NoFace : public TextService {
+public:
+    std::string face_path() override { return {}; }
+    bool covers(std::u32string_view chars) override { return chars.empty(); }
+    int line_height(const TextStyle&) override { return 0; }
+    TextExtent measure(const std::string&, const TextStyle&) override { return {}; }
+    size_t fit(const std::string& utf8, const TextStyle&, int) override { return from_utf8(utf8).size(); }
+    GlyphMask render(const std::string&, const TextStyle&) override { return {}; }
 };
 
-const Face& default_face() {
-    static const Face face = [] {
-        Face f;
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-        if (!pat) return f;
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult res = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &res);
-        if (match) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                f.path = reinterpret_cast<const char*>(file);
-            int idx = 0;
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch) f.index = idx;
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pat);
-        return f;
-    }();
-    return face;
-}
+std::atomic<TextService*> g_service{nullptr};
 
-std::mutex g_font_mu;
-
-// Open fonts by (size in eighths of a point, bold). Caller holds g_font_mu.
-TTF_Font* font_for(const TextStyle& st) {
-    static bool init_failed = false;
-    // Never destroyed: the fonts stay open until the process ends.
-    static auto& fonts = *new std::map<std::pair<int, bool>, TTF_Font*>;
-    const Face& face = default_face();
-    if (face.path.empty() || init_failed) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        init_failed = true;
-        return nullptr;
-    }
-    double pt = st.size_pt;
-    if (!(pt >= 1)) pt = 1;
-    if (pt > 1000) pt = 1000;
-    const int eighths = int(std::lround(pt * 8));
-    const auto key = std::make_pair(eighths, st.bold);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    // Whole points open at 96 dpi; fractions keep the same pixel size by
-    // trading point size against resolution (8 x pt at 12 dpi).
-    TTF_Font* f = eighths % 8 == 0
-                      ? TTF_OpenFontIndexDPI(face.path.c_str(), eighths / 8, face.index, 96, 96)
-                      : TTF_OpenFontIndexDPI(face.path.c_str(), eighths, face.index, 12, 12);
-    if (f && st.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fonts.emplace(key, f);  // a failure is remembered too
-    return f;
-}
-
-// Well-formed UTF-8 for SDL_ttf, bad bytes replaced as from_utf8 does.
+// Well-formed UTF-8 for the service, bad bytes replaced as from_utf8 does.
 std::string clean(std::string_view s) { return to_utf8(from_utf8(s)); }
-
-TextExtent measure_locked(TTF_Font* f, const std::string& s) {
-    if (!f) return {};
-    if (s.empty()) return {0, TTF_FontHeight(f)};
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return {};
-    return {w, h};
-}
 
 }  // namespace
 
-std::string default_face_path() { return default_face().path; }
-
-TextExtent measure_text(std::string_view utf8, const TextStyle& st) {
-    const std::string s = clean(utf8);
-    std::lock_guard lock(g_font_mu);
-    return measure_locked(font_for(st), s);
+TextService& text_service() {
+    static NoFace none;
+    TextService* s = g_service.load();
+    return s ? *s : none;
 }
 
-int line_height(const TextStyle& st) {
-    std::lock_guard lock(g_font_mu);
-    TTF_Font* f = font_for(st);
-    return f ? TTF_FontHeight(f) : 0;
+void install_text_service(TextService& s) { g_service.store(&s); }
+
+std::string face_problem(TextService& s) {
+    const std::string path = s.face_path();
+    if (path.empty()) return "no Japanese font: fontconfig offers no font at all; install the package fonts-ipafont-gothic";
+    if (!s.covers(kJapaneseSample))
+        return "no Japanese font: the best font fontconfig offers, " + path +
+               ", has no kana or kanji; install the package fonts-ipafont-gothic";
+    return {};
 }
+
+std::string default_face_path() { return text_service().face_path(); }
+
+TextExtent measure_text(std::string_view utf8, const TextStyle& st) { return text_service().measure(clean(utf8), st); }
+
+int line_height(const TextStyle& st) { return text_service().line_height(st); }
 
 // The clip rect is left out by its default size (-1, -1); any other
 // negative size clips everything away.
@@ -268,81 +216,74 @@ void draw_text(Image& dst, int x, int y, std::string_view utf8, const TextStyle&
         y1 = std::min<int64_t>(y1, int64_t(clip_y) + clip_h);
     }
     if (x0 >= x1 || y0 >= y1) return;
+    // Nothing of a line that starts right of or below the clip can show.
+    if (x >= x1 || y >= y1) return;
 
-    std::lock_guard lock(g_font_mu);
-    TTF_Font* f = font_for(st);
-    if (!f) return;
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), white);
-    if (!surf) return;
-    if (surf->format->BytesPerPixel == 4 && SDL_LockSurface(surf) == 0) {
-        const uint32_t amask = surf->format->Amask;
-        const int ashift = surf->format->Ashift;
-        // The rendered block, in image coordinates, cut to the clip.
-        const int64_t bx0 = std::max<int64_t>(x0, x), by0 = std::max<int64_t>(y0, y);
-        const int64_t bx1 = std::min<int64_t>(x1, int64_t(x) + surf->w);
-        const int64_t by1 = std::min<int64_t>(y1, int64_t(y) + surf->h);
-        const uint32_t fr = (pixel >> 16) & 0xFF, fg = (pixel >> 8) & 0xFF, fb = pixel & 0xFF;
-        for (int64_t yy = by0; yy < by1; ++yy) {
-            const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) +
-                                                                size_t(yy - y) * size_t(surf->pitch));
-            uint32_t* d = dst.row(int(yy));
-            for (int64_t xx = bx0; xx < bx1; ++xx) {
-                const uint32_t a = (src[xx - x] & amask) >> ashift;
-                if (a == 0) continue;
-                uint32_t& p = d[xx];
-                if (a == 255) {
-                    p = pixel & 0xFFFFFF;
-                    continue;
-                }
-                const uint32_t na = 255 - a;
-                const uint32_t r = (fr * a + ((p >> 16) & 0xFF) * na + 127) / 255;
-                const uint32_t g = (fg * a + ((p >> 8) & 0xFF) * na + 127) / 255;
-                const uint32_t b = (fb * a + (p & 0xFF) * na + 127) / 255;
-                p = r << 16 | g << 8 | b;
+    const GlyphMask m = text_service().render(s, st);
+    if (m.w <= 0 || m.h <= 0 || m.a.size() < size_t(m.w) * size_t(m.h)) return;
+    // The mask's block in image coordinates, cut to the clip.
+    const int64_t bx0 = std::max<int64_t>(x0, x), by0 = std::max<int64_t>(y0, y);
+    const int64_t bx1 = std::min<int64_t>(x1, int64_t(x) + m.w);
+    const int64_t by1 = std::min<int64_t>(y1, int64_t(y) + m.h);
+    const uint32_t fr = (pixel >> 16) & 0xFF, fg = (pixel >> 8) & 0xFF, fb = pixel & 0xFF;
+    for (int64_t yy = by0; yy < by1; ++yy) {
+        const uint8_t* src = m.a.data() + size_t(yy - y) * size_t(m.w);
+        uint32_t* d = dst.row(int(yy));
+        for (int64_t xx = bx0; xx < bx1; ++xx) {
+            const uint32_t a = src[xx - x];
+            if (a == 0) continue;
+            uint32_t& p = d[xx];
+            if (a == 255) {
+                p = pixel & 0xFFFFFF;
+                continue;
             }
+            const uint32_t na = 255 - a;
+            const uint32_t r = (fr * a + ((p >> 16) & 0xFF) * na + 127) / 255;
+            const uint32_t g = (fg * a + ((p >> 8) & 0xFF) * na + 127) / 255;
+            const uint32_t b = (fb * a + (p & 0xFF) * na + 127) / 255;
+            p = r << 16 | g << 8 | b;
         }
-        SDL_UnlockSurface(surf);
     }
-    SDL_FreeSurface(surf);
 }
 
-std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width) {
+std::vector<std::string> wrap_text(std::string_view utf8, const TextStyle& st, int width, size_t max_lines) {
     std::vector<std::string> lines;
     if (utf8.empty()) return lines;
     const ustring text = from_utf8(utf8);
-
-    std::lock_guard lock(g_font_mu);
-    TTF_Font* f = font_for(st);
-    auto width_of = [&](std::u32string_view part) { return measure_locked(f, to_utf8(part)).w; };
+    TextService& svc = text_service();
 
     // Splits one hard line into pieces no wider than `width`, at least one
-    // character each.
+    // character each. The service is asked about a window of the rest that
+    // grows only while all of it fits, so each character is measured a
+    // bounded number of times: the time is linear in the line.
     auto add_line = [&](std::u32string_view line) {
-        while (f && line.size() > 1 && width_of(line) > width) {
-            size_t lo = 1, hi = line.size() - 1;  // the longest prefix that fits lies in [lo, hi]
-            while (lo < hi) {
-                size_t mid = lo + (hi - lo + 1) / 2;
-                if (width_of(line.substr(0, mid)) <= width)
-                    lo = mid;
-                else
-                    hi = mid - 1;
+        constexpr size_t kFirstWindow = 64;
+        size_t window = kFirstWindow;
+        while (line.size() > 1 && lines.size() < max_lines) {
+            const size_t n = std::min(window, line.size());
+            const size_t fits = svc.fit(to_utf8(line.substr(0, n)), st, width);
+            if (fits >= n && n < line.size()) {
+                window *= 2;
+                continue;
             }
-            lines.push_back(to_utf8(line.substr(0, lo)));
-            line.remove_prefix(lo);
+            if (fits >= line.size()) break;
+            const size_t cut = std::max<size_t>(1, fits);
+            lines.push_back(to_utf8(line.substr(0, cut)));
+            line.remove_prefix(cut);
+            window = 2 * cut + 2;
         }
-        lines.push_back(to_utf8(line));
+        if (lines.size() < max_lines) lines.push_back(to_utf8(line));
     };
 
     const std::u32string_view v(text);
     size_t start = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
+    for (size_t i = 0; i < v.size() && lines.size() < max_lines; ++i) {
         if (v[i] != U'\r' && v[i] != U'\n') continue;
         add_line(v.substr(start, i - start));
         if (v[i] == U'\r' && i + 1 < v.size() && v[i + 1] == U'\n') ++i;
         start = i + 1;
     }
-    add_line(v.substr(start));
+    if (lines.size() < max_lines) add_line(v.substr(start));
     return lines;
 }
 

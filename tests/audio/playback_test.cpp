@@ -3,6 +3,7 @@
 // device reports the end of a piece. These tests take real time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <atomic>
@@ -119,26 +120,62 @@ TEST_F(DiskAudio, PieceLoopsThroughCloseOpenPlayWithoutAGap) {
     EXPECT_NEAR(audible, 4 * length, 0.1) << "four whole passes, each from the beginning";
 }
 
-TEST_F(DiskAudio, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
-    // A held note that the piece never releases: the end of track, not the
-    // notes dying away, ends the piece. The note sounds from the start until
-    // the close that answers the done, so the output's sound is the piece's
-    // length plus the time the done took (measured on the stream's own
-    // clock, which the disk driver runs a little slower than real time).
-    Track t;
-    t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(480);
-    put("2.mid", smf(0, 480, {t}));
+// A held note that the piece never releases: the end of track, not the
+// notes dying away, ends the piece. The note sounds from the start until the
+// close that answers the done, so the output's sound is the piece's length
+// plus the time the done took (measured on the stream's own clock, which the
+// disk driver runs a little slower than real time).
+struct EndCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    double length;  // seconds from the start to the end of track
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndOfTrack, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
+    const EndCase& c = GetParam();
+    put("2.mid", c.file);
     midi().open("kiv\\2.mid");
     midi().play();
-    ASSERT_TRUE(dones_.wait(1, 2.0));
+    ASSERT_TRUE(dones_.wait(1, c.length + 2.0));
     midi().close();
     Pcm pcm = finish();
     auto spans = pcm.spans();
     ASSERT_FALSE(spans.empty());
-    double late = pcm.seconds(spans.back().second - spans.front().first) - 0.5;
+    double late = pcm.seconds(spans.back().second - spans.front().first) - c.length;
     EXPECT_GT(late, -0.005) << "done before the end of track";
     EXPECT_LT(late, 0.050) << "done " << late * 1000 << " ms after the end of track";
 }
+
+std::vector<EndCase> end_cases() {
+    std::vector<EndCase> c;
+    {
+        Track t;  // 120 beats a minute: one beat is 0.5 s
+        t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(480);
+        c.push_back({"held_note", smf(0, 480, {t}), 0.5});
+    }
+    {
+        // The conductor halves the beat after one beat: 0.5 s + 2 beats of
+        // 0.25 s. A player that ignored it would end at 1.5 s.
+        Track tempo, t;
+        tempo.tempo(0, 500000).tempo(480, 250000).end(480);
+        t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(3 * 480);
+        c.push_back({"tempo_change_in_the_conductor", smf(1, 480, {tempo, t}), 1.0});
+    }
+    {
+        // The last track is the longest: it, not the first, ends the piece.
+        Track a, b;
+        a.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(240);
+        b.at(0, {0xC1, 16}).at(0, {0x91, 76, 100}).end(960);
+        c.push_back({"longest_track_ends_the_piece", smf(1, 480, {a, b}), 1.0});
+    }
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, EndOfTrack, ::testing::ValuesIn(end_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskAudio, CloseSilencesAtOnceAndNeverRaisesDone) {
     put("3.mid", organ_piece(1, 1.0, {69}));
@@ -213,6 +250,7 @@ struct BadPiece {
     const char* name;
     const char* path;
     std::vector<uint8_t> data;  // written as kiv/bad.mid when not empty
+    bool fifo = false;          // kiv/bad.mid is a FIFO nobody writes to
 };
 void PrintTo(const BadPiece& b, std::ostream* os) { *os << b.name; }
 
@@ -221,6 +259,9 @@ class UnplayablePiece : public DiskAudio, public ::testing::WithParamInterface<B
 TEST_P(UnplayablePiece, PlaysNothingAndReportsNothing) {
     const BadPiece& b = GetParam();
     if (!b.data.empty()) put("bad.mid", b.data);
+    if (b.fifo) {
+        ASSERT_EQ(mkfifo((dir_ / "kiv" / "bad.mid").c_str(), 0600), 0);
+    }
     midi().open(b.path);
     midi().play();
     sleep_s(0.5);
@@ -230,11 +271,41 @@ TEST_P(UnplayablePiece, PlaysNothingAndReportsNothing) {
     EXPECT_LT(pcm.peak(), 50);
 }
 
+// Events the player cannot read, behind chunks that look right.
+std::vector<uint8_t> damaged_events() {
+    Track t;
+    t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).raw({0x83, 0x80, 0x80, 0x80, 0x00});
+    return smf(0, 480, {t});
+}
+
+// A piece that would sound at once, with 65534 empty tracks after it
+// (0.8 MB).
+std::vector<uint8_t> many_tracks() {
+    Track t;
+    t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100}).end(960);
+    std::vector<Track> all(65535, Track().end(0));
+    all[0] = t;
+    return smf(1, 480, all);
+}
+
+// The same sounding piece with enough notes after it to pass a megabyte.
+std::vector<uint8_t> too_large() {
+    Track t;
+    t.at(0, {0xC0, 16}).at(0, {0x90, 69, 100});
+    for (uint32_t i = 1; i < 300000; ++i) t.at(i, {0x90, 72, 1});
+    t.end(300000);
+    return smf(0, 480, {t});
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, UnplayablePiece,
                          ::testing::Values(BadPiece{"missing", "kiv\\none.mid", {}},
                                            BadPiece{"not a MIDI file", "kiv\\bad.mid", sine_wav(440, 0.2)},
                                            BadPiece{"header without tracks", "kiv\\bad.mid",
-                                                    {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}}),
+                                                    {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}},
+                                           BadPiece{"damaged events", "kiv\\bad.mid", damaged_events()},
+                                           BadPiece{"65535 tracks", "kiv\\bad.mid", many_tracks()},
+                                           BadPiece{"larger than a piece may be", "kiv\\bad.mid", too_large()},
+                                           BadPiece{"a FIFO", "kiv\\bad.mid", {}, true}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& c : n)
@@ -310,6 +381,7 @@ struct WaveCase {
     const char* path;            // as the program writes it
     std::vector<uint8_t> data;   // written as kiv/tone.wav when not empty
     bool own_sound;              // the file's 2 kHz tone, else the default sound
+    bool fifo = false;           // kiv/tone.wav is a FIFO nobody writes to
 };
 void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -317,7 +389,8 @@ class WaveFile : public DiskAudio, public ::testing::WithParamInterface<WaveCase
 
 TEST_P(WaveFile, PlaysTheFileOrElseTheDefaultSound) {
     const WaveCase& c = GetParam();
-    if (!c.data.empty()) put("tone.wav", c.data);
+    if (c.fifo) ASSERT_EQ(mkfifo((dir_ / "kiv" / "tone.wav").c_str(), 0600), 0);
+    else if (!c.data.empty()) put("tone.wav", c.data);
     else put("empty.wav", {});
     wave().play(c.path, rt::SND_SYNC);
     sleep_s(0.1);
@@ -351,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaveCase{"missing", "kiv\\nothere.wav", sine_wav(2000, 0.5), false},
                       WaveCase{"not_a_wave", "kiv\\tone.wav", organ_piece(1, 0.5), false},
                       WaveCase{"header_cut_short", "kiv\\tone.wav", cut(sine_wav(2000, 0.5), 20), false},
-                      WaveCase{"empty_file", "kiv\\empty.wav", {}, false}),
+                      WaveCase{"empty_file", "kiv\\empty.wav", {}, false},
+                      WaveCase{"fifo", "kiv\\tone.wav", {}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// Small writers for the files the audio tests and the benchmark play, and
-// readers for what SDL's disk driver wrote.
+// Files for the audio tests and the benchmark to play, made with art's MIDI
+// and wave writers, and readers for what SDL's disk driver wrote.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "art/audio.h"
+#include "art/midi.h"
+
 namespace soundfiles {
 
-// One MIDI track: events at absolute ticks, written with delta times.
+// One MIDI track written byte by byte, for hand-made and damaged files:
+// events at absolute ticks, written with delta times.
 class Track {
 public:
     Track& at(uint32_t tick, std::initializer_list<uint8_t> bytes) {
-        vlq(tick - last_);
+        art::midi::put_vlq(body_, tick - last_);
         last_ = tick;
         body_.insert(body_.end(), bytes.begin(), bytes.end());
         return *this;
@@ -28,31 +32,8 @@ public:
     Track& tempo(uint32_t tick, uint32_t us_per_beat) {
         return at(tick, {0xFF, 0x51, 0x03, uint8_t(us_per_beat >> 16), uint8_t(us_per_beat >> 8), uint8_t(us_per_beat)});
     }
-    Track& note(uint32_t tick, uint32_t len, uint8_t key, uint8_t vel = 100, uint8_t ch = 0) {
-        pending_.push_back({tick, {uint8_t(0x90 | ch), key, vel}});
-        pending_.push_back({tick + len, {uint8_t(0x80 | ch), key, 0}});
-        return *this;
-    }
-    // Writes the notes queued by note() in time order (note-offs first at a
-    // tie), then the end of track at `tick`.
-    Track& end(uint32_t tick) {
-        flush();
-        return at(tick, {0xFF, 0x2F, 0x00});
-    }
-    Track& flush() {
-        std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-            if (a.tick != b.tick) return a.tick < b.tick;
-            return (a.bytes[0] & 0xF0) == 0x80 && (b.bytes[0] & 0xF0) == 0x90;
-        });
-        for (auto& p : pending_) {
-            vlq(p.tick - last_);
-            last_ = p.tick;
-            body_.insert(body_.end(), p.bytes.begin(), p.bytes.end());
-        }
-        pending_.clear();
-        return *this;
-    }
-    // Raw bytes (for damaged or hand-made tracks).
+    Track& end(uint32_t tick) { return at(tick, {0xFF, 0x2F, 0x00}); }
+    // Bytes as they are, with no delta time before them (damaged events).
     Track& raw(std::initializer_list<uint8_t> bytes) {
         body_.insert(body_.end(), bytes.begin(), bytes.end());
         return *this;
@@ -60,76 +41,36 @@ public:
     const std::vector<uint8_t>& bytes() const { return body_; }
 
 private:
-    struct Pending {
-        uint32_t tick;
-        std::vector<uint8_t> bytes;
-    };
-    void vlq(uint32_t v) {
-        uint8_t tmp[5];
-        int n = 0;
-        tmp[n++] = v & 0x7F;
-        while (v >>= 7) tmp[n++] = uint8_t(0x80 | (v & 0x7F));
-        while (n) body_.push_back(tmp[--n]);
-    }
     std::vector<uint8_t> body_;
-    std::vector<Pending> pending_;
     uint32_t last_ = 0;
 };
 
-inline void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));
-}
-
 inline std::vector<uint8_t> smf(int format, uint16_t division, const std::vector<Track>& tracks) {
-    std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
-    put32(out, 6);
-    out.insert(out.end(), {0, uint8_t(format), uint8_t(tracks.size() >> 8), uint8_t(tracks.size()), uint8_t(division >> 8),
-                           uint8_t(division)});
-    for (const Track& t : tracks) {
-        out.insert(out.end(), {'M', 'T', 'r', 'k'});
-        put32(out, uint32_t(t.bytes().size()));
-        out.insert(out.end(), t.bytes().begin(), t.bytes().end());
-    }
-    return out;
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const Track& t : tracks) bodies.push_back(t.bytes());
+    return art::midi::file(format, division, bodies);
 }
 
 // A sustained organ line: `notes` notes of `note_s` seconds, back to back,
 // ending exactly at the end of track (120 beats a minute, 480 ticks a beat).
 inline std::vector<uint8_t> organ_piece(int notes, double note_s, std::initializer_list<uint8_t> keys = {69, 72, 76, 72}) {
-    Track t;
-    t.at(0, {0xC0, 16});
-    uint32_t len = uint32_t(std::lround(note_s * 960));
-    std::vector<uint8_t> k(keys);
-    for (int i = 0; i < notes; ++i) t.note(uint32_t(i) * len, len, k[size_t(i) % k.size()]);
-    t.end(uint32_t(notes) * len);
-    Track tempo;
-    tempo.tempo(0, 500000).end(0);
-    return smf(1, 480, {tempo, t});
+    art::midi::Song song;
+    song.tracks.resize(2);
+    song.tracks[0].tempo(0, 120);
+    art::midi::Track& t = song.tracks[1];
+    t.program(0, 0, 16);
+    const uint32_t len = uint32_t(std::lround(note_s * 960));
+    const std::vector<uint8_t> k(keys);
+    for (int i = 0; i < notes; ++i) t.note(uint32_t(i) * len, len, 0, k[size_t(i) % k.size()], 100);
+    song.end_tick = uint32_t(notes) * len;
+    return art::midi::encode(song);
 }
 
 // 16-bit mono PCM wave of a sine.
 inline std::vector<uint8_t> sine_wav(double hz, double seconds, double amplitude = 0.5, int rate = 44100) {
-    auto le = [](std::vector<uint8_t>& v, uint32_t x, int n) {
-        for (int i = 0; i < n; ++i) v.push_back(uint8_t(x >> (8 * i)));
-    };
-    uint32_t frames = uint32_t(seconds * rate);
-    std::vector<uint8_t> w = {'R', 'I', 'F', 'F'};
-    le(w, 36 + frames * 2, 4);
-    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    le(w, 16, 4);
-    le(w, 1, 2);
-    le(w, 1, 2);
-    le(w, uint32_t(rate), 4);
-    le(w, uint32_t(rate) * 2, 4);
-    le(w, 2, 2);
-    le(w, 16, 2);
-    w.insert(w.end(), {'d', 'a', 't', 'a'});
-    le(w, frames * 2, 4);
-    for (uint32_t i = 0; i < frames; ++i) {
-        double s = amplitude * std::sin(2 * 3.14159265358979323846 * hz * i / rate);
-        le(w, uint32_t(uint16_t(int16_t(std::lround(s * 32767)))), 2);
-    }
-    return w;
+    std::vector<float> s(size_t(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = float(amplitude * std::sin(2 * 3.14159265358979323846 * hz * double(i) / rate));
+    return art::audio::encode_wav(s, rate);
 }
 
 inline void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& data) {

@@ -6,6 +6,7 @@
 // started here is killed at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include <X11/Xatom.h>
 
+#include "art/icon.h"
 #include "e2e/xharness.h"
 #include "playthrough/story_model.h"
 
@@ -35,19 +37,6 @@ bool blue(Rgb p) { return p.b > 150 && p.r < 90 && p.g < 90; }
 bool red(Rgb p) { return p.r > 150 && p.g < 90 && p.b < 90; }
 bool black(Rgb p) { return p.r < 12 && p.g < 12 && p.b < 12; }
 
-// The player of the build tree this test binary belongs to: the binary is
-// <build>/tests/test_e2e, the player <build>/storyplayer.
-fs::path locate_player() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    for (const fs::path& dir : {self.parent_path().parent_path(), self.parent_path()}) {
-        const fs::path p = dir / "storyplayer";
-        if (fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0) return p;
-    }
-    return {};
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +55,7 @@ protected:
         fs::copy(src / "kiv", dir_ / "kiv", fs::copy_options::recursive);
         std::ofstream(dir_ / "kiv" / "sd.txt", std::ios::binary) << kErasedSave;
 
-        x_ = std::make_unique<Xvfb>();
+        x_ = std::make_unique<Xvfb>(screen_w_, screen_h_);
         if (!x_->ok()) GTEST_SKIP() << "no X server: " << x_->why_not();
     }
 
@@ -107,7 +96,7 @@ protected:
     std::optional<Win> startup_window() const { return window_sized(502, 206, 207); }
     std::optional<Win> main_window() const {
         for (const Win& win : x_->windows())
-            if (win.x == 0 && win.y == 0 && win.w == Xvfb::kWidth && win.h == Xvfb::kHeight) return win;
+            if (win.x == 0 && win.y == 0 && win.w == x_->width() && win.h == x_->height()) return win;
         return std::nullopt;
     }
 
@@ -183,6 +172,14 @@ protected:
         }
     }
 
+    // The quit dialog's golden-brown panel at its place on the screen.
+    bool quit_dialog_at(int x, int y) const {
+        const Shot d = x_->grab(x, y, 200, 130);
+        return count_pixels(d, x, y, 200, 130, [](Rgb p) { return p.r > 140 && p.r > p.g && p.g > p.b + 20; }) >
+               200 * 130 / 2;
+    }
+
+    int screen_w_ = Xvfb::kWidth, screen_h_ = Xvfb::kHeight;
     fs::path exe_, dir_;
     std::unique_ptr<Xvfb> x_;
     Child player_;
@@ -446,11 +443,7 @@ TEST_F(EndToEnd, ReadsOnTakesChoicesSavesContinuesSwitchesLayoutsAndQuits) {
     // grey; "いいえ" closes it and the story reads on.
     const Shot under = x_->grab_all();
     constexpr int kDialogX = kMenuX - 264, kDialogY = 398 - 130;  // 480, 268
-    auto dialog_shown = [&] {
-        const Shot d = x_->grab(kDialogX, kDialogY, 200, 130);
-        return count_pixels(d, kDialogX, kDialogY, 200, 130, [](Rgb p) { return p.r > 140 && p.r > p.g && p.g > p.b + 20; }) >
-               200 * 130 / 2;
-    };
+    auto dialog_shown = [&] { return quit_dialog_at(kDialogX, kDialogY); };
     ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 288 + 16));
     ASSERT_TRUE(wait_until(dialog_shown, 5000)) << "no quit dialog";
     EXPECT_TRUE(wait_until([&] { return greyed(text_area()); }, 2000)) << "the message text should be disabled";
@@ -472,6 +465,75 @@ TEST_F(EndToEnd, ReadsOnTakesChoicesSavesContinuesSwitchesLayoutsAndQuits) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(wait_until([&] { return x_->windows().empty(); }, 2000)) << "windows left on the screen";
+}
+
+// The desktop clipboard as another program sees it, through xclip.
+class Clipboard {
+public:
+    Clipboard(const Xvfb& x, fs::path dir) : x_(x), dir_(std::move(dir)) {}
+    static bool available() { return !find_program("xclip").empty(); }
+    std::string read() const {
+        const fs::path out = dir_ / "clip.out";
+        std::error_code ec;
+        fs::remove(out, ec);
+        Child c({{find_program("xclip"), "-o", "-selection", "clipboard"}, {"DISPLAY=" + x_.display()}, {}, out});
+        if (!c.wait_exit(5000)) return "<xclip hung>";
+        std::ifstream in(out, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Another program owns the clipboard with `text` until it is taken over.
+    void offer(const std::string& text) {
+        const fs::path in = dir_ / "clip.in";
+        std::ofstream(in, std::ios::binary) << text;
+        owner_.start({{find_program("xclip"), "-quiet", "-i", "-selection", "clipboard", in.string()},
+                      {"DISPLAY=" + x_.display()},
+                      {},
+                      {}});
+    }
+
+private:
+    const Xvfb& x_;
+    fs::path dir_;
+    Child owner_;
+};
+
+TEST_F(EndToEnd, TheContactBoxCopiesTheAddressToTheDesktopClipboardAndPastesFromIt) {
+    if (!Clipboard::available()) GTEST_SKIP() << "xclip is not installed";
+    launch();
+    wait_for_main_window();
+    Clipboard clip(*x_, dir_);
+    // The contact picture at (8, 8) of the side menu, its box at (0, 64) in it.
+    constexpr int kBoxLeft = kMenuX + 8, kBoxTop = kMenuY + 8 + 64, kBoxW = 105, kBoxH = 18;
+    auto box_pixels = [&](const std::function<bool(Rgb)>& pred) {
+        return count_pixels(x_->grab(kBoxLeft, kBoxTop, kBoxW, kBoxH), kBoxLeft + 2, kBoxTop + 2, kBoxW - 4, kBoxH - 4,
+                            pred);
+    };
+    auto white = [](Rgb p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    auto selected = [](Rgb p) { return p.r < 30 && p.g < 30 && p.b > 100 && p.b < 160; };
+
+    ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 40));
+    ASSERT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 / 2; }, 5000)) << "the contact box did not open";
+    EXPECT_GT(box_pixels([](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; }), 30) << "no address in the box";
+
+    // A double click selects all of it, Ctrl+C copies it.
+    ASSERT_TRUE(x_->xdotool({"mousemove", std::to_string(kBoxLeft + 50), std::to_string(kBoxTop + 9), "click",
+                             "--repeat", "2", "--delay", "60", "1"}));
+    ASSERT_TRUE(wait_until([&] { return box_pixels(selected) > 200; }, 5000)) << "a double click should select the text";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+c"}));
+    std::string got;
+    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "story@example.org"; }, 5000))
+        << "the clipboard holds \"" << got << "\"";
+
+    // What another program puts on the clipboard pastes over the selection;
+    // a typed letter goes after it, and Ctrl+A, Ctrl+C give both back.
+    clip.offer("new@example.net");
+    ASSERT_TRUE(wait_until([&] { return clip.read() == "new@example.net"; }, 5000)) << "xclip did not take the clipboard";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+v", "End", "x", "ctrl+a", "ctrl+c"}));
+    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "new@example.netx"; }, 5000))
+        << "the clipboard holds \"" << got << "\"";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+x"}));
+    EXPECT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 * 9 / 10; }, 5000)) << "Ctrl+X should empty the box";
+    EXPECT_TRUE(player_.running());
 }
 
 TEST_F(EndToEnd, AMissingPictureEndsTheProgramWithAnErrorBox) {
@@ -573,6 +635,147 @@ TEST_F(EndToEnd, UnderTheErrorBoxTheStartupWindowShowsTheProbeResult) {
     EXPECT_GT(hi - lo, 120) << "the start-up window still shows the probe's count, not its result";
     ASSERT_TRUE(x_->xdotool({"key", "Return"}));
     EXPECT_TRUE(player_.wait_exit(5000));
+}
+
+TEST_F(EndToEnd, BothWindowsCarryTheProgramsIconAndTheirCaptions) {
+    const rt::Image icon = art::program_icon();
+    launch();
+    ASSERT_TRUE(wait_until([&] { return startup_window().has_value(); }, 10000)) << "no start-up window";
+    Display* d = x_->dpy();
+    const Window startup = startup_window()->id;
+    EXPECT_EQ(xtest::property_text(d, startup, "_NET_WM_NAME"), "ヴェルトラ投稿用作品");
+    EXPECT_EQ(xtest::window_icon(d, startup).px, icon.px) << "the start-up window's icon";
+    wait_for_main_window();
+    const Window main = main_window()->id;
+    EXPECT_EQ(xtest::property_text(d, main, "_NET_WM_NAME"), "Form1");
+    EXPECT_EQ(xtest::window_icon(d, main).px, icon.px) << "the main window's icon";
+    EXPECT_EQ(icon.w, 64);
+    EXPECT_EQ(icon.h, 64);
+}
+
+// On the screens people have now the side menu stands whole: nothing shows
+// right of it, and each of its items answers the pointer anywhere on it.
+struct ScreenSize {
+    int w, h;
+};
+
+class Screens : public EndToEnd, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    Screens() {
+        screen_w_ = GetParam().w;
+        screen_h_ = GetParam().h;
+    }
+};
+
+TEST_P(Screens, SideMenuIsWholeAndAnswersEverywhereWithNothingRightOfIt) {
+    const int W = screen_w_, H = screen_h_;
+    launch();
+    ASSERT_TRUE(wait_until([&] { return main_window() && !startup_window(); }, 30000))
+        << "the main window did not take over";
+    // The large-screen layout: the stage's left edge 50 px left of centre, the
+    // side menu 534 px right of that, both 24 px from the top.
+    const int stage_x = W / 2 - 302, menu_x = stage_x + 534, menu_y = 24, menu_w = 125, menu_h = 485;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const Shot m = x_->grab(menu_x, menu_y, menu_w, menu_h);
+            return count_pixels(m, menu_x, menu_y, menu_w, menu_h, [](Rgb p) { return !black(p); }) >
+                   long(menu_w) * menu_h * 9 / 10;
+        },
+        5000))
+        << "the side menu is not whole";
+    const Shot all = x_->grab_all();
+    EXPECT_EQ(count_pixels(all, menu_x + menu_w, 0, W - menu_x - menu_w, H,
+                           [](Rgb p) { return p.r || p.g || p.b; }),
+              0)
+        << "something is drawn right of the side menu";
+
+    // A highlighted item's caption is white. The pointer waits on the message
+    // window's frame, which leaves the highlight as it is, and the stage
+    // clears it.
+    const std::vector<std::string> rest{"mousemove", std::to_string(stage_x + 4), "402"};
+    const std::vector<std::string> clear{"mousemove", std::to_string(stage_x + 250), "200"};
+    struct Item {
+        const char* caption;
+        int top;
+    };
+    const Item items[] = {{"終了", 288}, {"６４０X４８０", 168}, {"８００Ｘ６００", 208}, {"ＭＢ", 120}};
+    auto white = [&](const Item& it) {
+        const int y = menu_y + it.top;
+        return count_pixels(x_->grab(menu_x, y, 121, 33), menu_x, y, 121, 33,
+                            [](Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; });
+    };
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.caption);
+        const long plain = white(it);
+        // The corners of the item's 121 x 33 pixels and its middle.
+        for (auto [dx, dy] : {std::pair{0, 0}, {120, 0}, {0, 32}, {120, 32}, {60, 16}}) {
+            SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+            ASSERT_TRUE(x_->xdotool(clear));
+            ASSERT_TRUE(wait_until([&] { return white(it) <= plain; }, 3000)) << "the highlight stays";
+            std::vector<std::string> args{"mousemove", std::to_string(menu_x + dx), std::to_string(menu_y + it.top + dy)};
+            args.insert(args.end(), rest.begin(), rest.end());
+            ASSERT_TRUE(x_->xdotool(args));
+            EXPECT_TRUE(wait_until([&] { return white(it) > plain + 20; }, 3000)) << "the item does not light up";
+        }
+    }
+    // A click on the far corner of "終了" opens the quit dialog; "いいえ" closes it.
+    const int dialog_x = menu_x - 264, dialog_y = 398 - 130;
+    ASSERT_TRUE(click_at(menu_x + 120, menu_y + 288 + 32));
+    ASSERT_TRUE(wait_until([&] { return quit_dialog_at(dialog_x, dialog_y); }, 5000)) << "no quit dialog";
+    ASSERT_TRUE(click_at(dialog_x + 88 + 28, dialog_y + 80 + 12));
+    EXPECT_TRUE(wait_until([&] { return !quit_dialog_at(dialog_x, dialog_y); }, 5000)) << "the dialog stays";
+    EXPECT_TRUE(player_.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Screens,
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1366, 768}, ScreenSize{1920, 1080},
+                                           ScreenSize{2560, 1440}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+// Without a display to open windows on, the program says so in one line on
+// stderr and ends at once with a failure, instead of running on unseen.
+TEST(NoDisplay, OneLineOnStderrAndAFailureStatus) {
+    const fs::path exe = locate_player();
+    ASSERT_FALSE(exe.empty()) << "no storyplayer next to the test binary (build the storyplayer target)";
+    std::string tmpl = (fs::temp_directory_path() / "story-nodisplay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        const char* names;  // what the line must name
+    };
+    // A runtime folder without a Wayland socket: no Wayland session there.
+    const std::string no_session = "XDG_RUNTIME_DIR=" + dir.string();
+    const Case cases[] = {
+        {"DISPLAY unset", {"DISPLAY", "WAYLAND_DISPLAY", no_session}, "DISPLAY is not set"},
+        {"DISPLAY at no server", {"DISPLAY=:99999", "WAYLAND_DISPLAY", no_session}, "DISPLAY=:99999"},
+        {"no Wayland session either", {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, "XDG_RUNTIME_DIR is not set"},
+        // A driver the user names is the one tried, and the one named.
+        {"a driver asked for", {"DISPLAY=:99999", "SDL_VIDEODRIVER=nosuchdriver"}, "nosuchdriver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path log = dir / "stderr.txt";
+        fs::remove(log);
+        std::vector<std::string> env = c.env;
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        Child p({{exe.string()}, env, dir, log});
+        ASSERT_TRUE(p.wait_exit(10000)) << "the program is still running without a display";
+        const int status = *p.status();
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        std::ifstream in(log);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(out.rfind("cannot open a window: ", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_TRUE(!out.empty() && out.back() == '\n') << out;
+        EXPECT_NE(out.find(c.names), std::string::npos) << out;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

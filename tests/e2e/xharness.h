@@ -51,7 +51,7 @@ class Child {
 public:
     struct Options {
         std::vector<std::string> argv;
-        std::vector<std::string> env;  // "NAME=value", added to ours
+        std::vector<std::string> env;  // "NAME=value", added to ours; "NAME" alone: taken out of ours
         fs::path cwd;
         fs::path log;  // stdout and stderr; /dev/null when empty
     };
@@ -67,9 +67,10 @@ public:
         std::vector<std::string> env_strings;
         for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
         for (const auto& e : o.env) {
-            const std::string name = e.substr(0, e.find('=') + 1);
+            const size_t eq = e.find('=');
+            const std::string name = e.substr(0, eq) + "=";
             std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-            env_strings.push_back(e);
+            if (eq != std::string::npos) env_strings.push_back(e);
         }
         std::vector<char*> argv, envp;
         for (const auto& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -135,6 +136,19 @@ private:
     pid_t pid_ = 0;
     std::optional<int> status_;
 };
+
+// The player of the build tree this test binary belongs to: the binary is
+// <build>/tests/test_e2e, the player <build>/storyplayer.
+inline fs::path locate_player() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& dir : {self.parent_path().parent_path(), self.parent_path()}) {
+        const fs::path p = dir / "storyplayer";
+        if (fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
 
 // Runs a program to its end, killed after timeout_ms; its exit status, or
 // -1 when it could not run or had to be killed.
@@ -222,13 +236,14 @@ struct Win {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Our own X server: Xvfb 1024 x 768 x 24 with a black root and no window
-// manager, on a display it picks itself among the free ones.
+// Our own X server: Xvfb of 24-bit colour (1024 x 768 unless told) with a
+// black root and no window manager, on a display it picks itself among the
+// free ones.
 class Xvfb {
 public:
     static constexpr int kWidth = 1024, kHeight = 768;
 
-    Xvfb() { start(); }
+    explicit Xvfb(int width = kWidth, int height = kHeight) : w_(width), h_(height) { start(); }
     ~Xvfb() {
         if (dpy_) XCloseDisplay(dpy_);
         dpy_ = nullptr;
@@ -241,6 +256,8 @@ public:
     const std::string& why_not() const { return why_; }
     const std::string& display() const { return display_; }
     Display* dpy() const { return dpy_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
 
     // The mapped top-level windows, bottom of the stack first.
     std::vector<Win> windows() const {
@@ -262,7 +279,7 @@ public:
     Shot grab(int x, int y, int w, int h) const {
         Shot s;
         const int x0 = std::max(0, x), y0 = std::max(0, y);
-        const int x1 = std::min(kWidth, x + w), y1 = std::min(kHeight, y + h);
+        const int x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
         if (x1 <= x0 || y1 <= y0) return s;
         XSync(dpy_, False);
         XImage* xi = XGetImage(dpy_, DefaultRootWindow(dpy_), x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes,
@@ -279,7 +296,7 @@ public:
         XDestroyImage(xi);
         return s;
     }
-    Shot grab_all() const { return grab(0, 0, kWidth, kHeight); }
+    Shot grab_all() const { return grab(0, 0, w_, h_); }
 
     // xdotool with its arguments on this display; true when it ran cleanly.
     bool xdotool(const std::vector<std::string>& args) const {
@@ -292,7 +309,7 @@ public:
 
 private:
     void start() {
-        xtest::XvfbProcess x = xtest::start_xvfb(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+        xtest::XvfbProcess x = xtest::start_xvfb(std::to_string(w_) + "x" + std::to_string(h_) + "x24");
         pid_ = x.pid;
         if (pid_ <= 0) {
             why_ = x.why;
@@ -303,6 +320,7 @@ private:
         if (!dpy_) why_ = "cannot open display " + display_;
     }
 
+    int w_, h_;
     pid_t pid_ = 0;
     std::string display_;
     std::string why_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "rt/error.h"
@@ -283,15 +285,20 @@ TEST(BmpDecode, EveryDepthAndHeader) {
     }
 }
 
-TEST(BmpDecode, RleEndsEarlyKeepsWhatWasDecoded) {
+// An RLE8 picture of w x h with a full palette and the given data.
+Bmp rle8(int32_t w, int32_t h, Bytes data) {
     Bmp b;
     b.bpp = 8;
     b.compression = 1;
-    b.w = 2;
-    b.h = 2;
+    b.w = w;
+    b.h = h;
     b.palette = pal256();
-    b.pixels = {2, 9};  // one row, then the data just stops
-    const Bytes file = b.build();
+    b.pixels = std::move(data);
+    return b;
+}
+
+TEST(BmpDecode, RleEndsEarlyKeepsWhatWasDecoded) {
+    const Bytes file = rle8(2, 2, {2, 9}).build();  // one row, then the data just stops
     rt::Image got;
     ASSERT_TRUE(rt::decode_bmp(file.data(), file.size(), got));
     const auto p = pal256();
@@ -381,16 +388,73 @@ TEST(BmpDecode, CompressionMustMatchDepth) {
 }
 
 TEST(BmpDecode, HugeRlePictureIsRefusedBeforeAllocating) {
-    Bmp b;
-    b.bpp = 8;
-    b.compression = 1;
-    b.w = 16384;
-    b.h = 16384;
-    b.palette = pal256();
-    b.pixels = {0, 1};
-    const Bytes v = b.build();
+    const Bytes v = rle8(16384, 16384, {0, 1}).build();
     rt::Image got;
     EXPECT_FALSE(rt::decode_bmp(v.data(), v.size(), got));
+}
+
+// Run-length data for a w x h picture of one colour: runs of up to 255
+// pixels, an end of line after each row and an end of picture.
+Bytes rle8_fill(int w, int h, uint8_t colour) {
+    Bytes d;
+    for (int y = 0; y < h; ++y) {
+        for (int left = w; left > 0; left -= 255) {
+            d.push_back(uint8_t(std::min(left, 255)));
+            d.push_back(colour);
+        }
+        d.push_back(0);
+        d.push_back(0);
+    }
+    d.push_back(0);
+    d.push_back(1);
+    return d;
+}
+
+// No picture of the game comes near a few million pixels: anything beyond
+// that, or run-length data that cannot fill the pixels it declares, is
+// refused before anything is allocated.
+TEST(BmpDecode, SizesBeyondWhatTheGameNeedsAreRefused) {
+    struct Case {
+        const char* name;
+        int w, h;
+        uint16_t bpp;
+        uint32_t compression;
+        Bytes data;  // empty: plain rows of zeros, as many as the size needs
+        bool accepted;
+    };
+    const Bytes tiny = {0, 2, 255, 255, 0, 2, 255, 255, 0, 1};  // a few moves, then the end
+    const std::vector<Case> cases = {
+        {"a pan picture", 900, 350, 24, 0, {}, true},
+        {"2048 x 2048, the most pixels", 2048, 2048, 24, 0, {}, true},
+        {"8192 x 512, the widest", 8192, 512, 24, 0, {}, true},
+        {"2048 x 2049", 2048, 2049, 24, 0, {}, false},
+        {"8193 x 1", 8193, 1, 24, 0, {}, false},
+        {"1 bit a pixel, 4096 x 4096 in 2 MB", 4096, 4096, 1, 0, {}, false},
+        {"RLE8 filled by runs, 500 x 350", 500, 350, 8, 1, rle8_fill(500, 350, 3), true},
+        {"RLE8 filled by long runs, 2048 x 2048", 2048, 2048, 8, 1, rle8_fill(2048, 2048, 3), true},
+        {"RLE8 of 1 080 bytes declaring 16384 x 4096", 16384, 4096, 8, 1, Bytes(1080, 0), false},
+        {"RLE8 of 10 bytes declaring 2048 x 2048", 2048, 2048, 8, 1, tiny, false},
+        {"RLE4 of 10 bytes declaring 1000 x 1000", 1000, 1000, 4, 2, tiny, false},
+        {"RLE8 of 10 bytes declaring 32 x 40", 32, 40, 8, 1, tiny, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b;
+        b.w = c.w;
+        b.h = c.h;
+        b.bpp = c.bpp;
+        b.compression = c.compression;
+        if (c.bpp <= 8) b.palette = c.bpp == 1 ? std::vector<uint32_t>{0, 0xFFFFFF} : c.bpp == 4 ? kPal16 : pal256();
+        const size_t stride = (size_t(c.w) * c.bpp + 31) / 32 * 4;
+        b.pixels = c.data.empty() ? Bytes(stride * size_t(c.h), 0) : c.data;
+        const Bytes v = b.build();
+        rt::Image got;
+        EXPECT_EQ(rt::decode_bmp(v.data(), v.size(), got), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(got.w, c.w);
+            EXPECT_EQ(got.h, c.h);
+        }
+    }
 }
 
 std::vector<Bytes> all_valid_files() {
@@ -527,6 +591,32 @@ TEST_F(BmpFiles, LoadErrors) {
     EXPECT_EQ(error_of(path("cut.bmp")), rt::ERR_INVALID_PICTURE);
     std::filesystem::create_directory(path("folder.bmp"));
     EXPECT_EQ(error_of(path("folder.bmp")), rt::ERR_INVALID_PICTURE);
+}
+
+// What is no regular file of a picture's size is refused without reading
+// it: a FIFO would block, a device never ends, a link may lead anywhere.
+TEST_F(BmpFiles, OnlyARegularFileOfAPicturesSizeIsRead) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(rt::save_bmp(path("good.bmp"), rt::Image(2, 2, 0x123456)));
+    ASSERT_EQ(mkfifo(path("fifo.bmp").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zero.bmp"));
+    fs::create_symlink(path("good.bmp"), path("link.bmp"));
+    {
+        std::ofstream big(path("big.bmp"), std::ios::binary);
+        const Bytes head = valid24();
+        big.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    }
+    fs::resize_file(path("big.bmp"), uintmax_t(33) << 20);  // sparse
+    // The game's own case: a tiny RLE file that declares a huge picture.
+    const Bytes tiny = rle8(16384, 4096, Bytes(1080 - 54 - 1024, 0)).build();
+    std::ofstream(path("tiny.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
+    ASSERT_EQ(fs::file_size(path("tiny.bmp")), 1080u);
+
+    for (const char* leaf : {"fifo.bmp", "zero.bmp", "link.bmp", "big.bmp", "tiny.bmp"}) {
+        SCOPED_TRACE(leaf);
+        EXPECT_EQ(error_of(path(leaf)), rt::ERR_INVALID_PICTURE);
+    }
+    EXPECT_EQ(error_of(path("good.bmp")), 0);
 }
 
 }  // namespace

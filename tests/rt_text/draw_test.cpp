@@ -4,7 +4,9 @@
 #include <climits>
 #include <filesystem>
 
+#include "backend/ttf/ttf_text.h"
 #include "rt/text.h"
+#include "support/text_spy.h"
 
 namespace {
 
@@ -17,8 +19,76 @@ TEST(Face, DefaultFaceIsFoundAndKept) {
     EXPECT_EQ(rt::default_face_path(), p);
 }
 
-// Sizes are points at 96 dpi: a full-width character of the face is one em
-// wide, so 12 pt gives 16 pixels and 9 pt 12.
+// The face is a proportional Japanese gothic, as the desktop's UI face.
+TEST(Face, DefaultFaceIsAProportionalJapaneseFace) {
+    rt::TextService& s = rt::text_service();
+    EXPECT_TRUE(s.covers(rt::kJapaneseSample)) << s.face_path();
+    EXPECT_EQ(rt::face_problem(s), "");
+    EXPECT_LT(rt::measure_text("iiii", k12).w, rt::measure_text("WWWW", k12).w);
+    EXPECT_LT(rt::measure_text("ー", k12).w, rt::measure_text("＿", k12).w) << s.face_path();
+}
+
+// What the program says at start when the face cannot show Japanese.
+TEST(Face, ProblemNamesThePackageUnlessTheFaceHasKanaAndKanji) {
+    struct Stub : rt::TextService {
+        std::string path;
+        std::u32string has;
+        std::string face_path() override { return path; }
+        bool covers(std::u32string_view chars) override {
+            return std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return has.find(c) != has.npos; });
+        }
+        int line_height(const rt::TextStyle&) override { return 0; }
+        rt::TextExtent measure(const std::string&, const rt::TextStyle&) override { return {}; }
+        size_t fit(const std::string&, const rt::TextStyle&, int) override { return 0; }
+        rt::GlyphMask render(const std::string&, const rt::TextStyle&) override { return {}; }
+    };
+    struct Case {
+        const char* path;
+        std::u32string has;
+        const char* says;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"", U"", "fontconfig offers no font at all"},
+        {"/fonts/latin.ttf", U"abc", "/fonts/latin.ttf, has no kana or kanji"},
+        {"/fonts/kana.ttf", U"あア＿", "/fonts/kana.ttf, has no kana or kanji"},
+        {"/fonts/ja.ttf", U"あア漢字＿", ""},
+    };
+    for (const Case& c : cases) {
+        Stub s;
+        s.path = c.path;
+        s.has = c.has;
+        const std::string p = rt::face_problem(s);
+        if (!*c.says) {
+            EXPECT_EQ(p, "") << c.path;
+            continue;
+        }
+        EXPECT_NE(p.find(c.says), std::string::npos) << p;
+        EXPECT_NE(p.find("install the package fonts-ipafont-gothic"), std::string::npos) << p;
+        EXPECT_EQ(p.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(Face, PicksTheFirstProportionalFaceWithJapanese) {
+    using C = rt::FaceCandidate;
+    struct Case {
+        const char* name;
+        std::vector<C> ranked;
+        size_t want;
+    };
+    const C latin{true, false}, mono_ja{false, true}, prop_ja{true, true}, mono_latin{false, false};
+    const Case cases[] = {
+        {"monospaced gothic first, proportional later", {mono_ja, latin, latin, prop_ja, mono_ja}, 3},
+        {"proportional first", {prop_ja, mono_ja}, 0},
+        {"only monospaced Japanese", {latin, mono_ja, mono_latin, mono_ja}, 1},
+        {"no Japanese at all", {mono_latin, latin}, 0},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::pick_face(c.ranked), c.want) << c.name;
+}
+
+// Sizes are points at 96 dpi: the full-width low line is one em wide, so
+// 12 pt gives 16 pixels and 9 pt 12; the proportional face draws kana
+// narrower than that.
 TEST(Measure, SizesArePointsAt96Dpi) {
     struct Case {
         double pt;
@@ -27,8 +97,9 @@ TEST(Measure, SizesArePointsAt96Dpi) {
     for (const Case c : {Case{9, 12}, Case{10.5, 14}, Case{12, 16}, Case{15, 20}, Case{30, 40}}) {
         SCOPED_TRACE(c.pt);
         const rt::TextStyle st{c.pt, false};
-        EXPECT_EQ(rt::measure_text("あ", st).w, c.em);
+        EXPECT_EQ(rt::measure_text("＿", st).w, c.em);
         EXPECT_EQ(rt::measure_text("＿＿＿", st).w, 3 * c.em);
+        EXPECT_LT(rt::measure_text("あ", st).w, c.em);
         EXPECT_GE(rt::line_height(st), c.em);
         EXPECT_LE(rt::line_height(st), c.em * 3 / 2);
         EXPECT_EQ(rt::measure_text("あ", st).h, rt::line_height(st));
@@ -128,6 +199,29 @@ TEST(Draw, LeavesTheBackgroundWhereNoGlyphIs) {
     EXPECT_EQ(draw(60, 30, 0x123456, 0, 0, "  \u3000", k12, 0).changed, 0);
 }
 
+// Glyphs reaching below the face's descent, such as the low line, are drawn
+// whole at every size: "___ascii" shows its three low lines.
+TEST(Draw, LowLinesAndDescendersAreDrawnWhole) {
+    for (double pt : {8.0, 9.0, 10.0, 10.5, 12.0, 13.0, 15.0, 17.0, 20.0, 22.0, 25.0, 28.0, 30.0}) {
+        SCOPED_TRACE(pt);
+        const rt::TextStyle st{pt, false};
+        const int lh = rt::line_height(st);
+        const Drawn d = draw(400, 3 * lh, 0xFFFFFF, 0, lh, "___ascii", st, 0);
+        const int low = rt::measure_text("___", st).w;
+        int under = 0, below_line = 0;
+        for (int y = 0; y < d.img.h; ++y)
+            for (int x = 0; x < low; ++x)
+                if (d.img.at(x, y) != 0xFFFFFF) {
+                    ++under;
+                    below_line += y >= lh + rt::line_height(st) * 3 / 4;
+                }
+        EXPECT_GE(under, low / 2) << "the low lines are missing";
+        EXPECT_EQ(below_line, under) << "low lines drawn above the baseline";
+        // Descenders go below the letters that have none.
+        EXPECT_GT(draw(200, 3 * lh, 0xFFFFFF, 0, lh, "gjpqy", st, 0).y1, draw(200, 3 * lh, 0xFFFFFF, 0, lh, "aceox", st, 0).y1);
+    }
+}
+
 TEST(Draw, BoldIsHeavier) {
     const Drawn regular = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", k12, 0);
     const Drawn bold = draw(80, 40, 0xFFFFFF, 2, 2, "好感度", {12, true}, 0);
@@ -205,15 +299,16 @@ TEST(Wrap, HardLineBreaks) {
 
 TEST(Wrap, LongLinesBreakBetweenCharacters) {
     std::string line;
-    for (int i = 0; i < 30; ++i) line += "あ";  // 16 px each at 12 pt
+    for (int i = 0; i < 30; ++i) line += "あ";  // 15 px each at 12 pt
     // 100 px holds six of them.
     const auto lines = rt::wrap_text(line + "\r\n" + "＿＿", k12, 100);
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i], "ああああああ") << i;
     EXPECT_EQ(lines[5], "＿＿");
     // Exactly fitting text stays on one line.
-    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 96).size(), 1u);
-    EXPECT_EQ(rt::wrap_text("ああああああ", k12, 95).size(), 2u);
+    const int six = rt::measure_text("ああああああ", k12).w;
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, six).size(), 1u);
+    EXPECT_EQ(rt::wrap_text("ああああああ", k12, six - 1).size(), 2u);
 }
 
 TEST(Wrap, MixedTextKeepsEveryCharacterWhole) {
@@ -230,6 +325,48 @@ TEST(Wrap, MixedTextKeepsEveryCharacterWhole) {
             joined += l;
         }
         EXPECT_EQ(joined, text);
+    }
+}
+
+// The wrapping asks the face about each character a bounded number of
+// times, so a long line costs time linear in its length.
+TEST(Wrap, LongLinesCostTimeLinearInTheirLength) {
+    for (int n : {1000, 30000}) {
+        std::string line;
+        for (int i = 0; i < n; ++i) line += i % 7 ? "あ" : "a";
+        for (int width : {5, 100, 425}) {
+            SCOPED_TRACE(testing::Message() << n << " characters, " << width << " px");
+            testing_support::TextSpy spy;
+            const auto lines = rt::wrap_text(line, k12, width);
+            EXPECT_LE(spy.fit_bytes, 4 * line.size() + 256);
+            std::string joined;
+            for (const auto& l : lines) {
+                ASSERT_TRUE(width < 16 || rt::measure_text(l, k12).w <= width) << l;
+                joined += l;
+            }
+            EXPECT_EQ(joined, line);
+            if (width == 5) {
+                EXPECT_EQ(lines.size(), size_t(n));
+            }
+        }
+    }
+}
+
+// A box that shows n lines asks for n: the same first lines, and only the
+// text they hold is measured.
+TEST(Wrap, StopsAfterTheLinesABoxShows) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += i % 40 == 39 ? "\r\n" : "あい";
+    const auto all = rt::wrap_text(text, k12, 100);
+    ASSERT_GT(all.size(), 20u);
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(7), all.size(), all.size() + 5}) {
+        SCOPED_TRACE(n);
+        testing_support::TextSpy spy;
+        const auto some = rt::wrap_text(text, k12, 100, n);
+        EXPECT_EQ(some, std::vector<std::string>(all.begin(), all.begin() + long(std::min(n, all.size()))));
+        if (n <= 3) {
+            EXPECT_LT(spy.fit_bytes, text.size() / 2);
+        }
     }
 }
 

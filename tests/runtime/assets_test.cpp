@@ -3,6 +3,7 @@
 // only in a folder that exists.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,14 @@ namespace fs = std::filesystem;
 
 // base/
 //   outside.txt
+//   scenario/  00.txt
 //   kiv/  Back0.bmp  y.wav  A.txt  a.txt  folderlike (a file)
 //         sub/  Deep.TXT
 //         Dir.bmp/  (a folder named like a file)
+//         fifo.wav  (a FIFO)
+//         in.wav -> y.wav   twice.wav -> in.wav   deep.wav -> sub/Deep.TXT
+//         out.txt -> ../outside.txt   abs.txt -> <base>/outside.txt
+//         up -> ..  (a link to a folder)   gone.wav -> missing.wav
 struct Assets : ::testing::Test {
     fs::path base;
     void SetUp() override {
@@ -27,9 +33,19 @@ struct Assets : ::testing::Test {
         base = tmpl;
         fs::create_directories(base / "kiv" / "sub");
         fs::create_directories(base / "kiv" / "Dir.bmp");
-        for (const char* f : {"outside.txt", "kiv/Back0.bmp", "kiv/y.wav", "kiv/A.txt", "kiv/a.txt", "kiv/folderlike",
-                              "kiv/sub/Deep.TXT"})
+        fs::create_directories(base / "scenario");
+        for (const char* f : {"outside.txt", "scenario/00.txt", "kiv/Back0.bmp", "kiv/y.wav", "kiv/A.txt", "kiv/a.txt",
+                              "kiv/folderlike", "kiv/sub/Deep.TXT"})
             std::ofstream(base / f) << f;
+        ASSERT_EQ(mkfifo((base / "kiv" / "fifo.wav").c_str(), 0644), 0);
+        const fs::path kiv = base / "kiv";
+        fs::create_symlink("y.wav", kiv / "in.wav");
+        fs::create_symlink("in.wav", kiv / "twice.wav");
+        fs::create_symlink("sub/Deep.TXT", kiv / "deep.wav");
+        fs::create_symlink("../outside.txt", kiv / "out.txt");
+        fs::create_symlink(base / "outside.txt", kiv / "abs.txt");
+        fs::create_directory_symlink("..", kiv / "up");
+        fs::create_symlink("missing.wav", kiv / "gone.wav");
     }
     void TearDown() override {
         std::error_code ec;
@@ -53,8 +69,6 @@ TEST_F(Assets, ResolvesNamesAsTheStoryWritesThem) {
         {"kiv\\back0.bmp   ", "kiv/Back0.bmp"},
         {"kiv  \\y.wav", "kiv/y.wav"},
         {"kiv/y.wav", "kiv/y.wav"},
-        {"kiv\\sub\\deep.txt", "kiv/sub/Deep.TXT"},
-        {"Kiv\\SUB \\DEEP.txt ", "kiv/sub/Deep.TXT"},
         // An exact name wins over one that differs only in case.
         {"kiv\\a.txt", "kiv/a.txt"},
         {"kiv\\A.txt", "kiv/A.txt"},
@@ -67,7 +81,24 @@ TEST_F(Assets, ResolvesNamesAsTheStoryWritesThem) {
         {"kiv\\.\\y.wav", "-"},
         {"kiv\\..", "-"},
         {"kiv\\.", "-"},
-        // Folders are not files, and files are not folders.
+        // Only the asset folder, and no folder in it.
+        {"scenario\\00.txt", "-"},
+        {"kiv\\..\\scenario\\00.txt", "-"},
+        {"outside.txt", "-"},
+        {"kiv\\sub\\deep.txt", "-"},
+        {"Kiv\\SUB \\DEEP.txt ", "-"},
+        {"kiv\\up\\outside.txt", "-"},
+        {"kiv\\up\\kiv\\y.wav", "-"},
+        // A link stands for its file only when that lies directly in kiv.
+        {"kiv\\in.wav", "kiv/y.wav"},
+        {"KIV\\TWICE.WAV ", "kiv/y.wav"},
+        {"kiv\\deep.wav", "-"},
+        {"kiv\\out.txt", "-"},
+        {"kiv\\abs.txt", "-"},
+        {"kiv\\up", "-"},
+        {"kiv\\gone.wav", "-"},
+        // Folders, FIFOs and other files that are no regular file are not found.
+        {"kiv\\fifo.wav", "-"},
         {"kiv", "-"},
         {"kiv\\Dir.bmp", "-"},
         {"kiv\\folderlike\\x.bmp", "-"},
@@ -100,16 +131,20 @@ TEST_F(Assets, WritingFindsTheFileOrMakesOneInAFolderThatExists) {
         {"kiv\\Y.WAV", "kiv/y.wav"},          // the existing file, whatever the case
         {"KIV\\sd.txt", "kiv/sd.txt"},        // a new file in the folder as it is spelt on disk
         {"kiv\\sd.txt   ", "kiv/sd.txt"},     // without the trailing blanks
-        {"kiv\\SUB\\new.txt", "kiv/sub/new.txt"},
+        {"kiv\\in.wav", "kiv/y.wav"},       // a link's file in kiv
+        // A link out of kiv is replaced itself, never written through.
+        {"kiv\\out.txt", "kiv/out.txt"},
+        {"kiv\\ABS.TXT", "kiv/ABS.TXT"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fs::relative(rt::asset_path_for_write(c.path, base), base).generic_string(), c.target) << c.path;
+        EXPECT_EQ(rt::asset_path_for_write(c.path, base).lexically_relative(base).generic_string(), c.target) << c.path;
     }
 }
 
 TEST_F(Assets, WritingWhereNoFolderIsRaisesPathNotFound) {
     const char* paths[] = {"nofolder\\sd.txt", "kiv\\folderlike\\sd.txt", "kiv\\..\\sd.txt", "kiv\\.\\sd.txt",
-                           "kiv\\.",           "kiv\\..",               "kiv\\",          ""};
+                           "kiv\\.",           "kiv\\..",               "kiv\\",          "",
+                           "scenario\\sd.txt", "kiv\\sub\\sd.txt",     "kiv\\up\\sd.txt", "sd.txt"};
     for (const char* p : paths) {
         try {
             rt::asset_path_for_write(p, base);

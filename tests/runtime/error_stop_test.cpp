@@ -3,6 +3,8 @@
 // pending-event processing, and nothing of the failed handler goes on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "backend/headless/headless.h"
 
 namespace {
@@ -21,7 +23,6 @@ struct Stop : ::testing::Test {
     Window& w = app.create_form<Window>();
     rt::Timer timer{app, "Timer1", 50};
     void SetUp() override { w.show(); }
-    void TearDown() override { rt::set_location_provider(nullptr, nullptr); }
 };
 
 TEST_F(Stop, ErrorInATimerEndsTheLoopWithItsMessage) {
@@ -101,12 +102,28 @@ TEST_F(Stop, ErrorInsideDoEventsCalledOutsideAnyHandler) {
 
 TEST_F(Stop, ThePlaceComesFromTheLocationProviderWhenNoneIsGiven) {
     static const char* where = "chapter 0, line 5";
-    rt::set_location_provider([](void*) { return std::string(where); }, nullptr);
+    rt::LocationProvider provider([] { return std::string(where); });
     timer.on_tick = [] { rt::raise(rt::ERR_OVERFLOW); };
     timer.set_enabled(true);
     app.run_for(100);
     EXPECT_EQ(app.error()->where, where);
     EXPECT_NE(backend.boxes.at(0).text.find(where), std::string::npos);
+}
+
+TEST(LocationProvider, TheLatestAnswersAndEachGoesAwayAlone) {
+    EXPECT_EQ(rt::current_location(), "");
+    auto first = std::make_unique<rt::LocationProvider>([] { return std::string("first"); });
+    {
+        rt::LocationProvider second([] { return std::string("second"); });
+        EXPECT_EQ(rt::current_location(), "second");
+        {
+            rt::LocationProvider third([] { return std::string("third"); });
+            first.reset();
+            EXPECT_EQ(rt::current_location(), "third") << "taking the first away leaves the latest";
+        }
+        EXPECT_EQ(rt::current_location(), "second");
+    }
+    EXPECT_EQ(rt::current_location(), "");
 }
 
 TEST_F(Stop, AnyOtherExceptionAlsoStopsInOrder) {

@@ -3,8 +3,12 @@
 // transparency.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include "backend/headless/headless.h"
 #include "rt/text.h"
+#include "support/text_spy.h"
 
 namespace {
 
@@ -87,6 +91,49 @@ TEST_F(Labels, LongCaptionWrapsAtTheLabelsWidth) {
     EXPECT_EQ(painted().px, expected(lines).px);
 }
 
+// A caption is wrapped once per change of caption, font or width, not at
+// every paint, and a paint draws only the lines that show.
+TEST_F(Labels, WrapsOncePerChangeNotPerPaint) {
+    std::string caption;
+    for (int i = 0; i < 2000; ++i) caption += "あいうえお";
+    testing_support::TextSpy spy;
+    page.label.set_caption(caption);
+    const rt::Image first = painted();
+    ASSERT_GT(spy.fit_calls, 0);
+    EXPECT_EQ(first.px, expected(rt::wrap_text(caption, style(), 200)).px);
+    const int wrapped = spy.fit_calls;
+    spy.render_bytes = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(painted().px, first.px);
+    EXPECT_EQ(spy.fit_calls, wrapped) << "a repaint wrapped the caption again";
+    EXPECT_LT(spy.render_bytes, 3 * caption.size() / 50) << "a repaint drew lines that do not show";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"caption", [&] { page.label.set_caption(caption + "か"); }},
+        {"size", [&] { page.label.set_font_size(15); }},
+        {"bold", [&] { page.label.set_font_bold(true); }},
+        {"width", [&] { page.label.set_width(150); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        const int before = spy.fit_calls;
+        painted();
+        EXPECT_GT(spy.fit_calls, before);
+        const int after = spy.fit_calls;
+        painted();
+        EXPECT_EQ(spy.fit_calls, after);
+    }
+    const int settled = spy.fit_calls;
+    page.label.set_caption(page.label.caption());
+    page.label.move(30, 40);
+    painted();
+    EXPECT_EQ(spy.fit_calls, settled) << "neither the same caption nor a move is a change";
+}
+
 TEST_F(Labels, CentredLinesAreCentredOneByOne) {
     page.label.align = rt::Align::Center;
     page.label.set_caption("短い\r\nもう少し長い行");
@@ -117,11 +164,16 @@ TEST_F(Labels, DisabledLabelIsGreyNotItsColour) {
     rt::Image on = painted();
     page.label.set_enabled(false);
     rt::Image off = painted();
+    // Ink over the white background: red keeps its red channel full, grey
+    // keeps its three channels equal; "strong" is at least half covered.
+    auto channels = [](uint32_t p) { return std::array<int, 3>{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)}; };
     int red_on = 0, red_off = 0, grey_off = 0;
     for (size_t i = 0; i < on.px.size(); ++i) {
-        red_on += on.px[i] == 0xFF0000;
-        red_off += (off.px[i] & 0xFFFF) == 0 && off.px[i] != 0;
-        grey_off += off.px[i] == 0x808080;
+        const auto [r, g, b] = channels(on.px[i]);
+        red_on += r == 255 && g == b && g < 128;
+        const auto [r2, g2, b2] = channels(off.px[i]);
+        red_off += r2 != g2 || r2 != b2;
+        grey_off += r2 == g2 && g2 == b2 && r2 <= 0xC0;
     }
     EXPECT_GT(red_on, 5);
     EXPECT_EQ(red_off, 0);

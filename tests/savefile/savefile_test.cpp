@@ -2,7 +2,10 @@
 // failures a bad file brings, and that a failed write keeps the last save.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -288,6 +291,155 @@ TEST(SaveFile, AFailedWriteKeepsThePreviousSave) {
         EXPECT_EQ(g.error_number(), 75);
         EXPECT_EQ(g.bytes(), saved(5, 1));
     }
+}
+
+// Whatever stands at the temporary name or at sd.txt itself, saving and
+// erasing write nothing but a new file in kiv, and leave a regular sd.txt.
+TEST(SaveFile, NothingOutsideTheAssetFolderIsEverWritten) {
+    struct Case {
+        const char* what;
+        const char* tmp_link;  // sd.txt.tmp: a link to this, "" none
+        const char* sd_link;   // sd.txt: a link to this, "" a plain save
+        bool stale_tmp;        // a temporary file left by a crash
+    };
+    const Case cases[] = {
+        {"the temporary name links to a file elsewhere", "../victim.txt", "", false},
+        {"the temporary name links to a missing file elsewhere", "../new-victim.txt", "", false},
+        {"the temporary name links to the save itself", "sd.txt", "", false},
+        {"a temporary file left by a crash", "", "", true},
+        {"sd.txt links to a file elsewhere", "", "../victim.txt", false},
+        {"both link to a file elsewhere", "../victim.txt", "../victim.txt", false},
+    };
+    const std::string victim = "do not touch\r\n";
+    for (bool erase : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (erase ? ", erasing" : ", saving"));
+            SaveGame g;
+            const fs::path kiv = g.scratch.path() / "kiv";
+            const fs::path tmp = kiv / "sd.txt.tmp";
+            std::ofstream(g.scratch.path() / "victim.txt", std::ios::binary) << victim;
+            if (*c.sd_link)
+                fs::create_symlink(c.sd_link, g.file());
+            else
+                g.put(saved(5, 1));
+            if (*c.tmp_link) fs::create_symlink(c.tmp_link, tmp);
+            if (c.stale_tmp) std::ofstream(tmp, std::ios::binary) << "half a save";
+            g.set_state(9, 3);
+            ASSERT_TRUE(g.run([&] {
+                if (erase)
+                    g.main->erasedate();
+                else
+                    g.main->savedate();
+            })) << g.error->message();
+            EXPECT_EQ(g.bytes(), erase ? kErased : saved(9, 3));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(g.file())));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+            std::ifstream in(g.scratch.path() / "victim.txt", std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), victim);
+            EXPECT_FALSE(fs::exists(g.scratch.path() / "new-victim.txt"));
+        }
+    }
+}
+
+// A read-only save file ends saving and erasing with a file error and stays
+// as it was. Root may write through the permission bits, so the bits are
+// what the test sets and what the game must respect.
+TEST(SaveFile, AReadOnlySaveFileIsNotReplaced) {
+    for (bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "erase" : "save");
+        SaveGame g;
+        g.put(saved(5, 1));
+        fs::permissions(g.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        g.set_state(90, 8);
+        g.run([&] {
+            if (erase)
+                g.main->erasedate();
+            else
+                g.main->savedate();
+        });
+        EXPECT_EQ(g.error_number(), rt::ERR_FILE_ACCESS);
+        EXPECT_EQ(g.bytes(), saved(5, 1));
+        EXPECT_EQ(fs::status(g.file()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_FALSE(fs::exists(g.file().string() + ".tmp"));
+    }
+}
+
+// Number items of the save file say where they went wrong, and quote a
+// huge item by its head only.
+TEST(SaveFile, ABadNumberNamesTheFileAndTheItem) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int number;
+        const char* where;
+    };
+    const std::string nine_zeros = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    const std::string huge(1 << 20, '7');
+    const Case cases[] = {
+        {"a text for the affection", kNoticeLine + "abc\r\n1\r\n" + nine_zeros, 13, "kiv\\sd.txt, item 2 (affection)"},
+        {"an overflowing chapter", kNoticeLine + "5\r\n300\r\n" + nine_zeros, 6, "kiv\\sd.txt, item 3 (chapter)"},
+        {"bytes that do not decode", kNoticeLine + "5\r\n\x81\r\n" + nine_zeros, 13, "kiv\\sd.txt, item 3 (chapter)"},
+        {"the last flag", saved(5, 1, {0, 0, 0, 0, 0, 0, 0, 0, 2}).substr(0, 78) + "x\r\n", 13,
+         "kiv\\sd.txt, item 12 (flag 9)"},
+        {"a megabyte of digits", kNoticeLine + huge + "\r\n1\r\n" + nine_zeros, 6, "kiv\\sd.txt, item 2 (affection)"},
+        {"a megabyte of digits and a letter", kNoticeLine + "5\r\n" + huge + "x\r\n" + nine_zeros, 13,
+         "kiv\\sd.txt, item 3 (chapter)"},
+        {"a flag missing", kNoticeLine + "5\r\n1\r\n0\r\n", 62, "kiv\\sd.txt, item 5 (flag 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGame g;
+        g.put(c.file);
+        g.run([&] { g.main->Command1_Click(0); });
+        ASSERT_TRUE(g.error);
+        EXPECT_EQ(g.error->number, c.number);
+        EXPECT_EQ(g.error->where.rfind(c.where, 0), 0u) << g.error->where;
+        EXPECT_LT(g.error->message().size(), 300u) << g.error->message().substr(0, 300);
+    }
+}
+
+// What is no regular file of a sane size in sd.txt's place is never read:
+// the continue stops at once, and nothing blocks on a FIFO or a device.
+TEST(SaveFile, ContinuingReadsOnlyARegularFileOfASaneSize) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, rt::ERR_FILE_NOT_FOUND},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, rt::ERR_FILE_NOT_FOUND},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, rt::ERR_FILE_NOT_FOUND},
+        {"a link to a save outside kiv",
+         [](const fs::path& p) {
+             std::ofstream(p.parent_path().parent_path() / "elsewhere.txt", std::ios::binary) << kErased;
+             fs::create_symlink("../elsewhere.txt", p);
+         },
+         rt::ERR_FILE_NOT_FOUND},
+        {"a file of 64 MB",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << kErased;
+             fs::resize_file(p, uintmax_t(64) << 20);
+         },
+         rt::ERR_FILE_ACCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGame g;
+        c.put(g.file());
+        g.run([&] { g.main->Command1_Click(0); });
+        EXPECT_EQ(g.error_number(), c.number);
+        ASSERT_TRUE(g.error);
+        EXPECT_NE(g.error->where.find("kiv\\sd.txt"), std::string::npos) << g.error->where;
+    }
+    // A link to a save inside kiv is read as that save.
+    SaveGame g;
+    std::ofstream(g.scratch.path() / "kiv" / "save1.txt", std::ios::binary) << saved(5, 3);
+    fs::create_symlink("save1.txt", g.file());
+    g.run([&] { g.main->Command1_Click(0); });
+    ASSERT_FALSE(g.failed()) << g.error->message();
+    EXPECT_EQ(g.main->filen, 3);
 }
 
 TEST(SaveFile, TheSaveFileIsFoundWhateverTheCaseOfItsName) {

@@ -170,4 +170,36 @@ TEST(ToByte, RoundsHalfToEvenThenChecksTheRange) {
     EXPECT_EQ(error_number([] { to_int16(32767.5); }), rt::ERR_OVERFLOW);
 }
 
+// A message quotes the head of a text that is no number, never the whole:
+// a coordinate line of a megabyte must give a message a box shows at once.
+TEST(NumberErrors, QuoteOnlyTheHeadOfTheText) {
+    struct Case {
+        const char* what;
+        rt::ustring text;
+        const char* quoted;  // the start of the detail
+    };
+    const Case cases[] = {
+        {"a short text, whole", U"12x", "not a number: \"12x\""},
+        {"a megabyte of letters", rt::ustring(1 << 20, U'x'),
+         "not a number: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (1048576 characters)"},
+        {"a megabyte of digits, then a letter", rt::ustring(1 << 20, U'７') + U"x",
+         "not a number: \"７７７７７７７７７７７７７７７７７７７７７７７７７７７７７７７７\"... (1048577 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            coordinate(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number, rt::ERR_TYPE_MISMATCH);
+            EXPECT_EQ(e.where, c.quoted);
+        }
+    }
+    try {
+        text_to_number(U"abc", "kiv\\sd.txt, item 2");
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.where, "kiv\\sd.txt, item 2: not a number: \"abc\"");
+    }
+}
+
 }  // namespace

@@ -247,6 +247,15 @@ TEST(ScriptStep, SlotArgumentsAreRangeTested) {
     }
 }
 
+TEST(ScriptStep, ErrorsStillNameTheirPlaceAfterAnotherMainWindowHasGone) {
+    Game g(Chapters{{"text", "＿＿＿ひょうじＬ１１"}});
+    { player::Frmmain other(g.app, g.module); }
+    g.click(g.main->Label1);
+    g.click(g.main->Label1);
+    EXPECT_EQ(g.error_number(), rt::ERR_SUBSCRIPT);
+    EXPECT_NE(where(g).find("scenario/00.txt, chapter 0, line 1"), std::string::npos) << where(g);
+}
+
 TEST(ScriptStep, BattleTurnsTheSwitchOnAgainBeforeTheChainGoesOn) {
     // As in a chain run by the black wipe's last tick: the switch is off.
     Game g(Chapters{{"＿＿＿せんとうＢ０２", "after"}});

@@ -2,7 +2,12 @@
 // its signed 16-bit cursor.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "player/store.h"
 #include "rt/error.h"
@@ -57,7 +62,10 @@ TEST(ScenarioStoreLoad, LinesKeepTheirPlaceAndCharacters) {
         {"last line without its line end", "a\r\nb", {"a", "b"}},
         {"only a line end", "\r\n", {""}},
         {"empty lines keep their place", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}},
-        {"a lone LF or CR belongs to the line", "a\nb\r\nc\rd\r\n", {"a\nb", "c\rd"}},
+        {"a lone LF or CR ends a line too", "a\nb\r\nc\rd\r\n", {"a", "b", "c", "d"}},
+        {"LF only", "a\n\nb\n", {"a", "", "b"}},
+        {"CR only", "a\r\rb\r", {"a", "", "b"}},
+        {"LF CR is two line ends, CR LF one", "a\n\r\nb\r\n\rc", {"a", "", "b", "", "c"}},
         {"trailing blanks stay", "kiv\\nami.wav \r\n  x\r\n", {"kiv\\nami.wav ", "  x"}},
         {"double-byte text", cp932("＿＿＿ひょうじＢ０４\r\n＜みるく＞「はい」\r\n"), {"＿＿＿ひょうじＢ０４", "＜みるく＞「はい」"}},
         {"half-width katakana", "\xB4\xD7\xB0 517\r\n", {"ｴﾗｰ 517"}},
@@ -106,6 +114,77 @@ TEST(ScenarioStoreLoad, MissingFileRaises53NamingIt) {
     const auto e = error_of([&] { st.load("scenario"); });
     EXPECT_EQ(e.number, rt::ERR_FILE_NOT_FOUND);
     EXPECT_NE(e.where.find("scenario/07.txt"), std::string::npos) << e.where;
+}
+
+// Anything in a chapter file's place that is not a regular file of a sane
+// size stops the load with a file error naming it, before a byte is read:
+// a FIFO would block for ever, /dev/zero would never end.
+TEST(ScenarioStoreLoad, WhatIsNoChapterFileRaisesAFileErrorNamingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;  // makes scenario/07.txt
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, rt::ERR_FILE_ACCESS},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, rt::ERR_FILE_ACCESS},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, rt::ERR_FILE_ACCESS},
+        {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink("/", p); }, rt::ERR_FILE_ACCESS},
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.txt", p); }, rt::ERR_FILE_NOT_FOUND},
+        {"a file beyond any chapter's size",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << "x";
+             fs::resize_file(p, uintmax_t(64) << 20);  // sparse: costs no disk
+         },
+         rt::ERR_FILE_ACCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_story("scenario", 0, "");
+        fs::remove("scenario/07.txt");
+        c.put("scenario/07.txt");
+        ScenarioStore st;
+        const auto e = error_of([&] { st.load("scenario"); });
+        EXPECT_EQ(e.number, c.number);
+        EXPECT_NE(e.where.find("scenario/07.txt"), std::string::npos) << e.where;
+    }
+}
+
+// Permission bits do not stop root, so as root the load runs in a child
+// process that has given up root for an unprivileged user.
+TEST(ScenarioStoreLoad, AnUnreadableChapterIsPermissionDenied) {
+    ScratchDir dir;
+    write_story("scenario", 0, "");
+    fs::permissions("scenario/03.txt", fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    auto load = [] {
+        ScenarioStore st;
+        try {
+            st.load("scenario");
+        } catch (const rt::RuntimeError& e) {
+            return e.where.find("scenario/03.txt") == std::string::npos ? -1 : e.number;
+        }
+        return 0;
+    };
+    int number = 0;
+    if (geteuid() != 0) {
+        number = load();
+    } else {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+            _exit(load() & 0xFF);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 255) << "could not give up root";
+        number = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(number, rt::ERR_PERMISSION_DENIED);
 }
 
 TEST(ScenarioStoreLoad, UndecodableBytesNameFileAndLine) {

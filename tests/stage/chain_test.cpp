@@ -77,7 +77,7 @@ TEST_P(HandOver, MessageTextDuringTheStepThatTheLastTickRuns) {
     ASSERT_FALSE(m.Label1.enabled());
     std::vector<bool> enabled;
     std::vector<int> counters;
-    StageWatch w(g, [&](const rt::Image& img, int64_t) {
+    StageWatch w(g, [&](const rt::Image&, int64_t) {
         enabled.push_back(m.Label1.enabled());
         counters.push_back(m.panx + m.pany);
     });

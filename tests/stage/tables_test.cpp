@@ -1,11 +1,13 @@
 // The picture tables: the load step's loads, their order, and how asset
 // names are found.
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "stage_support.h"
 
@@ -182,15 +184,66 @@ TEST(PictureTables, MissingSharedMaskStopsBeforeAnyLaterTable) {
     for (const auto& p : m.srbackpic) EXPECT_EQ(p, nullptr);
 }
 
-TEST(PictureTables, UnreadablePictureStopsWithInvalidPicture) {
+// A 1 080-byte run-length file that declares 16384 x 4096 pixels.
+std::string tiny_rle_declaring_a_huge_picture() {
+    std::string v(1080, '\0');
+    auto put32 = [&](size_t at, uint32_t x) {
+        for (int i = 0; i < 4; ++i) v[at + size_t(i)] = char(x >> (8 * i));
+    };
+    v[0] = 'B';
+    v[1] = 'M';
+    put32(2, 1080);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 16384);
+    put32(22, 4096);
+    v[26] = 1;
+    v[28] = 8;
+    put32(30, 1);  // RLE8
+    return v;
+}
+
+TEST(PictureTables, WhatIsNoPictureOfTheGameStopsTheLoadNamingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;  // makes kiv/back5.bmp
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"not a picture", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "BM not really a picture"; },
+         rt::ERR_INVALID_PICTURE},
+        {"a tiny file declaring a huge picture",
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << tiny_rle_declaring_a_huge_picture(); },
+         rt::ERR_INVALID_PICTURE},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, rt::ERR_FILE_NOT_FOUND},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, rt::ERR_FILE_NOT_FOUND},
+        {"a link to a picture outside kiv",
+         [](const fs::path& p) {
+             fs::copy_file(p.parent_path() / "back4.bmp", p.parent_path().parent_path() / "elsewhere.bmp");
+             fs::create_symlink("../elsewhere.bmp", p);
+         },
+         rt::ERR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g({{"line"}}, 1, {800, 600, 15, 15}, false);
+        const fs::path file = g.scratch.path() / "kiv" / "back5.bmp";
+        fs::remove(file);
+        c.put(file);
+        EXPECT_FALSE(g.run([&] { g.main->load(); }));
+        ASSERT_TRUE(g.error.has_value());
+        EXPECT_EQ(g.error->number, c.number);
+        EXPECT_TRUE(stage_test::names(g.error, "kiv\\back5.bmp"));
+        EXPECT_NE(g.main->backpic[4], nullptr);
+        EXPECT_EQ(g.main->backpic[6], nullptr);
+    }
+    // A link to another picture in kiv serves as that picture.
     Game g({{"line"}}, 1, {800, 600, 15, 15}, false);
-    std::ofstream(g.scratch.path() / "kiv" / "back5.bmp", std::ios::binary) << "BM not really a picture";
-    EXPECT_FALSE(g.run([&] { g.main->load(); }));
-    ASSERT_TRUE(g.error.has_value());
-    EXPECT_EQ(g.error->number, rt::ERR_INVALID_PICTURE);
-    EXPECT_TRUE(stage_test::names(g.error, "kiv\\back5.bmp"));
-    EXPECT_NE(g.main->backpic[4], nullptr);
-    EXPECT_EQ(g.main->backpic[6], nullptr);
+    const fs::path kiv = g.scratch.path() / "kiv";
+    fs::remove(kiv / "back5.bmp");
+    fs::create_symlink("back4.bmp", kiv / "back5.bmp");
+    ASSERT_TRUE(g.run([&] { g.main->load(); })) << g.error->message();
+    EXPECT_EQ(g.main->backpic[5]->at(0, 0), back_color(4));
 }
 
 TEST(AssetNames, StoredNameMayDifferInCase) {

@@ -122,4 +122,51 @@ TEST(MainWindow, ClosingTheWindowEndsTheProgramAfterTheUnloadStep) {
     EXPECT_EQ(g.app.exit_code(), 0);
 }
 
+// On wide screens the work surfaces parked beyond an edge (the reveal's
+// incoming background at x 1210, the black strip above the top) would lie
+// over the side menu: they are never composed and never take the pointer.
+class WideScreen : public ::testing::TestWithParam<rt::ScreenInfo> {};
+
+TEST_P(WideScreen, NothingRightOfTheSideMenuAndEveryItemTakesThePointerEverywhere) {
+    // The side menu as composed where nothing can reach it.
+    Game ref({{"line"}}, 1, {1024, 768, 15, 15});
+    ref.main->compose({0, 0, 1024, 768});
+    const rt::Rect ref_menu = ref.main->Picture3.abs_rect();
+
+    Game g({{"line"}}, 1, GetParam());
+    ASSERT_FALSE(g.failed());
+    auto& m = *g.main;
+    // After an interlaced reveal the parked surface holds the new background.
+    m.backn = 1;
+    ASSERT_TRUE(g.run([&] { m.dispbchange(); }));
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small-screen layout" : "large-screen layout");
+        if (small) m.layout_small();
+        m.compose({0, 0, GetParam().width, GetParam().height});
+        const rt::Image& fb = m.framebuffer();
+        const rt::Rect menu = m.Picture3.abs_rect();
+        long drawn = 0;
+        for (int y = 0; y < fb.h; ++y)
+            for (int x = menu.x + menu.w; x < fb.w; ++x) drawn += fb.at(x, y) != 0;
+        EXPECT_EQ(drawn, 0) << "pixels drawn right of the side menu";
+        for (int y = 0; y < menu.h; ++y)
+            for (int x = 0; x < menu.w; ++x)
+                ASSERT_EQ(fb.at(menu.x + x, menu.y + y), ref.main->framebuffer().at(ref_menu.x + x, ref_menu.y + y))
+                    << "side menu differs at " << x << "," << y;
+        for (rt::Label* item : m.Label2) {
+            const rt::Rect r = item->abs_rect();
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ASSERT_EQ(m.hit_test(x, y), item) << item->caption() << " at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WideScreen,
+                         ::testing::Values(rt::ScreenInfo{1024, 768, 15, 15}, rt::ScreenInfo{1366, 768, 15, 15},
+                                           rt::ScreenInfo{1920, 1080, 15, 15}, rt::ScreenInfo{2560, 1440, 15, 15}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 }  // namespace

@@ -436,6 +436,60 @@ TEST_F(XWindow, KeysArriveWithClassicCodesAndShiftBits) {
     }
 }
 
+TEST_F(XWindow, TypedTextReachesAFocusedTextBoxOnlyAndTheClipboardIsTheDesktops) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    auto& f = app->create_form<TestForm>();
+    auto& box = f.add<rt::TextBox>(nullptr, "box");
+    box.move(16, 120, 105, 18);
+    std::vector<int> ups;
+    f.key_preview = true;
+    f.on_key_up = [&](int k, int) { ups.push_back(k); };
+    f.show();
+    ASSERT_TRUE(form_on_screen(f));
+
+    // No box has the focus: keys are the window's and no text is typed (an
+    // input method would otherwise take keys before the window sees them).
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    ASSERT_TRUE(xdotool({"type", "ab"}));
+    EXPECT_TRUE(pump_until([&] { return ups.size() >= 2; }));
+    EXPECT_EQ(box.text(), "");
+
+    // A key of its own for "é": xdotool would otherwise map one for a moment
+    // only, and the mapping could be gone by the time the window reads it.
+    const bool own = xtest::XServer::instance().own();
+    const std::string typed = own ? "xé" : "x";
+    if (own) {
+        Display* d = reader->display();
+        int lo = 0, hi = 0, per = 0;
+        XDisplayKeycodes(d, &lo, &hi);
+        KeySym* map = XGetKeyboardMapping(d, KeyCode(lo), hi - lo + 1, &per);
+        for (int k = hi; k >= lo && map; --k)
+            if (map[(k - lo) * per] == NoSymbol) {
+                KeySym e[2] = {XK_eacute, XK_Eacute};
+                XChangeKeyboardMapping(d, k, 2, e, 1);
+                break;
+            }
+        if (map) XFree(map);
+        XSync(d, False);
+        pump_until([] { return false; }, 200);  // the window takes the new mapping
+    }
+    box.set_focus();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    ups.clear();
+    ASSERT_TRUE(xdotool({"type", typed}));
+    EXPECT_TRUE(pump_until([&] { return box.text() == typed; })) << "the box holds \"" << box.text() << "\"";
+    EXPECT_TRUE(pump_until([&] { return !ups.empty() && ups.front() == 'X'; })) << "the window still sees the keys";
+
+    // Copy and paste go through the desktop's clipboard, UTF-8 both ways.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a", "ctrl+c", "End", "ctrl+v"}));
+    EXPECT_TRUE(pump_until([&] { return box.text() == typed + typed; })) << "the box holds \"" << box.text() << "\"";
+    EXPECT_EQ(backend->clipboard_text(), typed);
+    backend->set_clipboard_text("メール");
+    EXPECT_EQ(backend->clipboard_text(), "メール");
+    box.hide();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(XWindow, ClosingTheWindowClosesTheForm) {
     auto& f = app->create_form<TestForm>();
     rt::Form* closed = nullptr;
@@ -549,6 +603,19 @@ TEST_F(XWindow, ClockIsMonotonicMicroseconds) {
     }
 }
 
+// Waits up to 5 s for the message box call to return; if it has not, asks
+// the box to give up (the desktop's quit) so that the test goes on. True
+// when it had to.
+bool release_box(const std::atomic<bool>& returned) {
+    auto until = std::chrono::steady_clock::now() + 5s;
+    while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    if (returned) return false;
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    return true;
+}
+
 // The ways to close the message box; each is done once the box is on the
 // screen. A click on the form underneath comes first and must be dropped.
 struct BoxCase {
@@ -558,17 +625,7 @@ struct BoxCase {
 
 // Sends the desktop's close request to the top-level window at `r`.
 bool ask_to_close(Display* dpy, const rt::Rect& r) {
-    ::Window root_ret, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n)) return false;
-    ::Window target = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable && a.x == r.x && a.y == r.y &&
-            a.width == r.w && a.height == r.h)
-            target = kids[i];
-    }
-    if (kids) XFree(kids);
+    ::Window target = xtest::top_level_at(dpy, r.x, r.y, r.w, r.h);
     if (!target) return false;
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -622,14 +679,7 @@ TEST_P(MessageBox, ShowsCentredAndClosesWhileOtherWindowsGetNothing) {
                 acted = acted && xdotool(action);
         }
         // Whatever happened, the box must not keep the test waiting.
-        until = std::chrono::steady_clock::now() + 5s;
-        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-        if (!returned) {
-            forced = true;
-            SDL_Event q{};
-            q.type = SDL_QUIT;
-            SDL_PushEvent(&q);
-        }
+        forced = release_box(returned);
     });
     backend->message_box(&f, title, text);
     returned = true;
@@ -666,13 +716,7 @@ TEST_F(XWindow, WakeWhileTheMessageBoxIsOpenIsNotLost) {
         backend->wake();
         std::this_thread::sleep_for(20ms);
         xdotool({"key", "Return"});
-        until = std::chrono::steady_clock::now() + 5s;
-        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-        if (!returned) {
-            SDL_Event q{};
-            q.type = SDL_QUIT;
-            SDL_PushEvent(&q);
-        }
+        release_box(returned);
     });
     backend->message_box(nullptr, "t", "x");
     returned = true;
@@ -680,6 +724,95 @@ TEST_F(XWindow, WakeWhileTheMessageBoxIsOpenIsNotLost) {
     auto e = backend->wait_input(backend->now_us() + 2000000);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->kind, rt::InputEvent::Wake);
+}
+
+TEST_F(XWindow, WindowsCarryTheIconAndTheFormsCaptionAsTitle) {
+    rt::Image icon(16, 12);
+    for (int y = 0; y < icon.h; ++y)
+        for (int x = 0; x < icon.w; ++x) icon.at(x, y) = uint32_t(x * 16) << 24 | pattern(x, y);
+    backend->set_window_icon(icon);
+    struct Case {
+        const char* caption;
+        const char* title;
+    };
+    const Case cases[] = {{"ヴェルトラ投稿用作品", "ヴェルトラ投稿用作品"}, {"Form1", "Form1"}, {"", "storyplayer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto& f = app->create_form<TestForm>();
+        f.caption = c.caption;
+        f.show();
+        ASSERT_TRUE(form_on_screen(f));
+        const ::Window w = x_window(f);
+        ASSERT_NE(w, 0u);
+        Display* dpy = reader->display();
+        EXPECT_EQ(xtest::property_text(dpy, w, "_NET_WM_NAME"), c.title);
+        EXPECT_FALSE(xtest::property_text(dpy, w, "WM_NAME").empty());
+        const rt::Image got = xtest::window_icon(dpy, w);
+        EXPECT_EQ(got.w, icon.w);
+        EXPECT_EQ(got.h, icon.h);
+        EXPECT_EQ(got.px, icon.px);
+        f.unload();
+    }
+}
+
+// The message box is modal for our own windows and stands over them, but
+// it is no always-on-top window over every other program.
+TEST_F(XWindow, MessageBoxBelongsToItsOwnersWindowAndNotAboveEveryProgram) {
+    struct Case {
+        const char* what;
+        bool form_shown, form_is_owner;
+    };
+    const Case cases[] = {
+        {"its owner", true, true},
+        {"no owner given: our window in front", true, false},
+        {"no window of ours on the screen", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& f = app->create_form<TestForm>();
+        if (c.form_shown) {
+            f.show();
+            ASSERT_TRUE(form_on_screen(f));
+        }
+        const ::Window owner = c.form_shown ? x_window(f) : 0;
+        rt::ScreenInfo s = backend->screen();
+        const auto l = rt::SdlBackend::layout_message_box("題名", "本文", s.width, s.height);
+        std::atomic<bool> returned{false};
+        ::Window box = 0;
+        std::vector<unsigned long> transient_for, state;
+        std::string title;
+        std::thread helper([&] {
+            xtest::ScreenReader r;
+            auto until = std::chrono::steady_clock::now() + 5s;
+            while (!box && std::chrono::steady_clock::now() < until) {
+                box = xtest::top_level_at(r.display(), l.box.x, l.box.y, l.box.w, l.box.h);
+                if (!box) std::this_thread::sleep_for(5ms);
+            }
+            if (box) {
+                transient_for = xtest::property_items(r.display(), box, "WM_TRANSIENT_FOR");
+                state = xtest::property_items(r.display(), box, "_NET_WM_STATE");
+                title = xtest::property_text(r.display(), box, "_NET_WM_NAME");
+                ask_to_close(r.display(), l.box);
+            }
+            release_box(returned);
+        });
+        backend->message_box(c.form_is_owner ? &f : nullptr, "題名", "本文");
+        returned = true;
+        helper.join();
+        ASSERT_NE(box, 0u) << "the box never showed";
+        EXPECT_EQ(title, "題名");
+        if (owner) {
+            EXPECT_EQ(transient_for, std::vector<unsigned long>{owner});
+        } else {
+            // SDL's own mark for a window without a taskbar button at most.
+            const ::Window root = DefaultRootWindow(reader->display());
+            EXPECT_TRUE(transient_for.empty() || transient_for == std::vector<unsigned long>{root});
+        }
+        const Atom above = XInternAtom(reader->display(), "_NET_WM_STATE_ABOVE", False);
+        EXPECT_EQ(std::count(state.begin(), state.end(), above), 0) << "the box floats over every program";
+        f.unload();
+        pump_until([] { return false; }, 50);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBox,

@@ -274,6 +274,65 @@ private:
     Display* dpy_;
 };
 
+// A property of a window as Xlib hands it over: its format (8, 16 or 32;
+// 0 when the window has none) and its items, 32-bit ones as longs.
+struct Property {
+    int format = 0;
+    std::vector<unsigned char> bytes;
+};
+inline Property read_property(Display* dpy, ::Window w, const char* name) {
+    Property p;
+    Atom type;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &p.format,
+                           &n, &after, &data) == Success &&
+        data) {
+        const size_t item = p.format == 32 ? sizeof(long) : size_t(p.format / 8);
+        p.bytes.assign(data, data + n * item);
+    }
+    if (data) XFree(data);
+    return p;
+}
+// Its 32-bit items, or its text (format 8); empty when it is not of that kind.
+inline std::vector<unsigned long> property_items(Display* dpy, ::Window w, const char* name) {
+    const Property p = read_property(dpy, w, name);
+    std::vector<unsigned long> out;
+    if (p.format != 32) return out;
+    out.resize(p.bytes.size() / sizeof(long));
+    std::memcpy(out.data(), p.bytes.data(), out.size() * sizeof(long));
+    return out;
+}
+inline std::string property_text(Display* dpy, ::Window w, const char* name) {
+    const Property p = read_property(dpy, w, name);
+    return p.format == 8 ? std::string(p.bytes.begin(), p.bytes.end()) : std::string();
+}
+
+// The pixels of a window's _NET_WM_ICON (its first icon) as 0xAARRGGBB.
+inline rt::Image window_icon(Display* dpy, ::Window w) {
+    const std::vector<unsigned long> items = property_items(dpy, w, "_NET_WM_ICON");
+    if (items.size() < 2 || items.size() < 2 + items[0] * items[1]) return {};
+    rt::Image img{int(items[0]), int(items[1])};
+    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = uint32_t(items[2 + i]);
+    return img;
+}
+
+// The mapped top-level window with exactly this place and size, or 0.
+inline ::Window top_level_at(Display* dpy, int x, int y, int w, int h) {
+    ::Window root_ret, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n)) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable && a.x == x && a.y == y &&
+            a.width == w && a.height == h)
+            found = kids[i];
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
 // The part of an image (a copy), for comparing with what the screen shows.
 inline rt::Image crop(const rt::Image& src, int x, int y, int w, int h) {
     rt::Image out(w, h);

@@ -5,12 +5,14 @@
 #include <exception>
 
 #include "art/story.h"
+#include "backend/ttf/ttf_text.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <outdir> [--force]\n", argv[0]);
         return 2;
     }
+    rt::install_text_service(rt::ttf_text());
     bool force = argc > 2 && std::strcmp(argv[2], "--force") == 0;
     auto t0 = std::chrono::steady_clock::now();
     try {

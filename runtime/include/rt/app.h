@@ -14,16 +14,19 @@
 #include "rt/audio.h"
 #include "rt/controls.h"
 #include "rt/error.h"
+#include "rt/text.h"
 
 namespace rt {
 
 struct InputEvent {
-    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Close, Wake } kind = Wake;
+    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, TextInput, Close, Wake } kind = Wake;
     Form* form = nullptr;  // the form the event belongs to
     double x = 0, y = 0;   // pixels in the form
     int button = 1;
     int keycode = 0;  // classic key codes: Space 32, Up 38, Down 40, Enter 13, Esc 27
     int shift = 0;
+    int clicks = 1;    // MouseDown: 2 for a double click
+    std::string text;  // TextInput: the typed characters, UTF-8
 };
 
 struct ScreenInfo {
@@ -55,6 +58,14 @@ public:
     virtual void message_box(Form* owner, const std::string& title, const std::string& text) = 0;
     virtual WavePlayer& wave() = 0;
     virtual MidiDevice& midi() = 0;
+    // Measuring and drawing text; the App installs it for the whole program.
+    virtual TextService& text() = 0;
+    // The desktop clipboard, as UTF-8 text (empty when it holds none).
+    virtual std::string clipboard_text() { return {}; }
+    virtual void set_clipboard_text(const std::string& /*utf8*/) {}
+    // Typed text (TextInput events, through the input method) is wanted while
+    // a text box has the focus; `area` is that box's place in the form.
+    virtual void text_input(Form& /*f*/, const Rect& /*area*/, bool /*on*/) {}
 };
 
 class App {
@@ -139,6 +150,7 @@ private:
     bool run_posted();
     void dispatch(const InputEvent& e);
     void dispatch_mouse(const InputEvent& e);
+    void dispatch_key(const InputEvent& e);
     // Runs one pass; catches the end of the program and run-time errors.
     bool guarded(const std::function<void()>& fn);
     void reap_forms();

@@ -1,7 +1,9 @@
 // Asset paths as the story and the program write them ("kiv\back0.bmp"):
-// found below the working directory by listing each folder and comparing
-// names without regard to ASCII case, trailing blanks ignored. Only names
-// actually listed match, so no path can reach outside the folder.
+// the folder kiv of the working directory and a file name in it, found by
+// listing the folder and comparing names without regard to ASCII case,
+// trailing blanks ignored. A name stands only for a regular file directly in
+// kiv, or a link to one; no path reaches a subfolder, another folder, or
+// through a link anywhere outside kiv.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -11,7 +13,7 @@
 namespace rt {
 
 struct AssetLookup {
-    std::optional<std::filesystem::path> file;  // the file, when found
+    std::optional<std::filesystem::path> file;  // the file, when found (a link's target)
     std::optional<std::filesystem::path> dir;   // its folder, when found
     std::string leaf;                           // the last component, trailing blanks removed
 };

@@ -15,6 +15,7 @@
 namespace rt {
 
 class App;
+class Timer;
 class Form;
 
 struct MouseArgs {
@@ -22,6 +23,7 @@ struct MouseArgs {
     int shift = 0;
     double x = 0;  // inside the control, pixels
     double y = 0;
+    int clicks = 1;  // on a press: 2 for a double click, 3 for a triple one
 };
 
 struct Rect {
@@ -63,6 +65,11 @@ public:
     void hide() { set_visible(false); }
     bool enabled() const { return enabled_; }
     void set_enabled(bool v);
+    // A work surface keeps its place, size, visibility and retained image and
+    // serves as a copy source, but is never composed onto the screen and
+    // never takes the pointer, wherever it is parked.
+    bool work_surface() const { return work_surface_; }
+    void set_work_surface(bool w);
 
     // Stacking: children later in the list lie above earlier ones.
     const std::vector<Control*>& children() const { return children_; }
@@ -73,8 +80,9 @@ public:
     double inner_width() const { return width_ - 2 * border(); }
     double inner_height() const { return height_ - 2 * border(); }
 
-    // Place of the outer top-left corner in the form, and whether every
-    // container up to the form is visible.
+    // Place of the outer top-left corner in the form, and whether the control
+    // is composed onto the form: it and every container up to the form are
+    // visible and none of them is a work surface.
     double abs_left() const;
     double abs_top() const;
     Rect abs_rect() const;
@@ -92,6 +100,16 @@ public:
     // Whether painting the control sets every pixel of r (in the form).
     virtual bool covers(const Rect& /*r*/) const { return false; }
 
+    // Built-in input of a control that takes the keyboard focus (the text
+    // box). The window previews keys before them; a press on the control
+    // gives it the focus and holds the pointer for it until the release.
+    virtual bool takes_focus() const { return false; }
+    virtual void focus_changed(bool /*has*/) {}
+    virtual void key_down(int /*keycode*/, int /*shift*/) {}
+    virtual void text_typed(std::string_view /*utf8*/) {}
+    virtual void mouse_down(const MouseArgs&) {}
+    virtual void mouse_drag(const MouseArgs&) {}
+
 private:
     friend class Form;
     Form& form_;
@@ -101,6 +119,7 @@ private:
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    bool work_surface_ = false;
     std::vector<Control*> children_;
 };
 
@@ -179,11 +198,17 @@ public:
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
 
 private:
+    // The caption's lines that a box of this size shows, wrapped again only
+    // after a change of caption, font or size.
+    const std::vector<std::string>& lines(int width, int height) const;
     std::string caption_;
     Color forecolor_ = SYS_WINDOW_TEXT;
     Color backcolor_ = SYS_BUTTON_FACE_BG;
     bool transparent_ = false;
     TextStyle font_;
+    mutable std::vector<std::string> lines_;
+    mutable int lines_width_ = -1;  // -1: not wrapped since the last change
+    mutable size_t lines_max_ = 0;
 };
 
 // A push button with an optional face picture (the classic graphical style).
@@ -207,17 +232,60 @@ private:
     TextStyle font_;
 };
 
+// A one-line text box: a caret that blinks while the box has the keyboard
+// focus, typing, selection by keys and pointer, the desktop clipboard, and
+// text that scrolls sideways when it is longer than the box.
 class TextBox : public Control {
 public:
     TextBox(Form& form, Control* container, std::string name, int index = -1);
+    ~TextBox() override;
     int border() const override { return 2; }
     const std::string& text() const { return text_; }
+    // Replaces the text; the caret goes to the start, nothing is selected.
     void set_text(std::string utf8);
     TextStyle font;
+
+    // Caret, selection and scroll place count characters; the selection
+    // runs between the anchor and the caret.
+    size_t caret() const { return caret_; }
+    size_t anchor() const { return anchor_; }
+    std::string selected_text() const;
+    void select(size_t anchor, size_t caret);
+    // The first character in view.
+    size_t first_visible() const { return first_; }
+    // The caret's column inside the box's drawing area, and whether the
+    // blink shows it now.
+    int caret_x() const;
+    bool caret_visible() const { return caret_on_ && has_focus(); }
+    void set_focus();
+    bool has_focus() const;
+    static constexpr int kBlinkMs = 530;
+
+    bool takes_focus() const override { return true; }
+    void focus_changed(bool has) override;
+    void key_down(int keycode, int shift) override;
+    void text_typed(std::string_view utf8) override;
+    void mouse_down(const MouseArgs& a) override;
+    void mouse_drag(const MouseArgs& a) override;
     void paint(Image& target, int ox, int oy, const Rect& clip) const override;
 
 private:
+    int width_of(size_t from, size_t to) const;
+    int room() const;
+    size_t index_at(double x) const;
+    void move_caret(size_t to, bool extend);
+    void replace_selection(std::u32string_view with);
+    void copy() const;
+    void paste();
+    void changed();
+    void scroll_to_caret();
+    void wake_caret();
+    ustring chars_;
     std::string text_;
+    size_t caret_ = 0, anchor_ = 0, first_ = 0;
+    bool caret_on_ = false;
+    bool dragging_ = false;  // a single press: moves extend the selection
+    std::unique_ptr<Timer> blink_;
 };
 
 // A line between two points of its container's drawing area.
@@ -299,7 +367,10 @@ public:
     }
     const std::vector<Control*>& children() const { return children_; }
     Control* focused() const { return focused_; }
-    void set_focus(Control* c) { focused_ = c; }
+    void set_focus(Control* c);
+    // The focused control when it takes keys and can have them now (shown
+    // and enabled); a focus that cannot is given up.
+    Control* key_control();
 
     // Topmost visible, enabled control under a point of the form (pixels), or null.
     Control* hit_test(double x, double y) const;

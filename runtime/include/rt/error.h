@@ -2,6 +2,7 @@
 // orderly way (message box, non-zero exit) instead of crashing.
 #pragma once
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace rt {
@@ -13,6 +14,7 @@ enum ErrNo : int {
     ERR_TYPE_MISMATCH = 13,
     ERR_FILE_NOT_FOUND = 53,
     ERR_PAST_EOF = 62,
+    ERR_PERMISSION_DENIED = 70,
     ERR_FILE_ACCESS = 75,
     ERR_PATH_NOT_FOUND = 76,
     ERR_NO_ELEMENT = 340,
@@ -43,9 +45,21 @@ struct ProgramEnd {
     int code = 0;
 };
 
-// Where the script is reading now ("chapter 3, line 12"); consulted when an
-// error is raised without a place of its own.
-void set_location_provider(std::string (*provider)(void*), void* ctx);
+// Where the script is reading now ("chapter 3, line 12"), consulted when an
+// error is raised without a place of its own. The provider is registered for
+// as long as it lives; the one registered last answers, and taking one away
+// leaves the others as they were.
+class LocationProvider {
+public:
+    explicit LocationProvider(std::function<std::string()> where);
+    ~LocationProvider();
+    LocationProvider(const LocationProvider&) = delete;
+    LocationProvider& operator=(const LocationProvider&) = delete;
+    std::string where() const { return where_(); }
+
+private:
+    std::function<std::string()> where_;
+};
 std::string current_location();
 
 }  // namespace rt

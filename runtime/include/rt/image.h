@@ -87,8 +87,11 @@ enum class Rop { Copy, And, Paint };  // SRCCOPY, SRCAND, SRCPAINT
 // images. Negative sizes copy nothing.
 void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy, Rop rop);
 
-// BMP files of 1, 4, 8, 24 and 32 bits (uncompressed, RLE8/RLE4 too).
-// A missing file raises 53, an unreadable one 481; `where` names the file.
+// BMP files of 1, 4, 8, 24 and 32 bits (uncompressed, RLE8/RLE4 too), up
+// to 2048 x 2048 pixels (sides up to 8192); run-length data must be able to
+// fill the pixels it declares. A missing file raises 53, one that may not be
+// read 70, any other (no regular file, a link, too large, no picture) 481;
+// `where` names the file.
 Image load_bmp(const std::string& file, const std::string& where);
 bool decode_bmp(const uint8_t* data, size_t size, Image& out);
 // Writes a 24-bit BMP; returns false on an I/O failure.

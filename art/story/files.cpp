@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "art/audio.h"
+#include "art/shared.h"
 #include "art/story.h"
 
 namespace art::story {
@@ -45,7 +46,7 @@ std::vector<AssetFile> build() {
     }
     for (int k = 0; k <= 2; ++k) v.push_back({"srback" + std::to_string(k) + ".bmp", [k] { return bmp(pan(k)); }});
     pair("dankuro", "dankurom", [] { return dark_veil(); });
-    pair("atoday", "atodaym", [] { return date_plate(); });
+    pair("atoday", "atodaym", [] { return shared::date_plate(); });
     v.push_back({"messmap.bmp", [] { return bmp(skin(1)); }});
     for (int k = 2; k <= 4; ++k) v.push_back({"messmap" + std::to_string(k) + ".bmp", [k] { return bmp(skin(k)); }});
     for (const char* n : {"icons", "buu", "icon", "bang2", "y", "bang", "bangl", "gasagasa", "moe", "monster", "nami", "nami1",

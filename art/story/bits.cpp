@@ -1,37 +1,18 @@
-// Effect overlays, monsters, the date plate, the dark veil and the
-// message-window skins.
+// Effect overlays, monsters, the dark veil and the message-window skins.
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "art/kit.h"
+#include "art/shared.h"
 #include "art/story.h"
 
 namespace art::story {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using namespace art::shared;
 const Px kInk = rgb(60, 40, 60);  // contour of the overlays
-
-Path snowflake(double cx, double cy, double r, double w) {
-    Path p;
-    for (int k = 0; k < 6; ++k) {
-        double a = k * kPi / 3;
-        Pt c{cx, cy}, tip{cx + r * std::cos(a), cy + r * std::sin(a)};
-        p.add(stroke({c, tip}, w));
-        for (double t : {0.45, 0.7}) {
-            Pt b = lerp(c, tip, t);
-            double len = r * (t < 0.5 ? 0.3 : 0.22);
-            for (double s : {-1.0, 1.0}) {
-                double a2 = a + s * kPi / 4;
-                p.add(stroke({b, {b.x + len * std::cos(a2), b.y + len * std::sin(a2)}}, w * 0.8));
-            }
-        }
-    }
-    p.add(circle(cx, cy, w * 1.2));
-    return p;
-}
 
 Cutout fx_snow() {
     Layer l(170, 120, kInk);
@@ -145,54 +126,6 @@ Cutout fx_sweat() {
 }
 
 // ---- monsters ----------------------------------------------------------------
-
-Image monster_ground(Px glow_c) {
-    Image img(128, 128);
-    vgradient(img, 0, 0, 128, 128, {{0, rgb(22, 18, 40)}, {1, rgb(10, 8, 20)}});
-    glow(img, 64, 70, 62, glow_c, 1.0);
-    fill(img, ellipse(64, 116, 40, 7), rgb(0, 0, 0), 0.5);
-    return img;
-}
-
-void eyes(Image& img, double x0, double x1, double y, double r, Px iris, bool angry) {
-    for (double x : {x0, x1}) {
-        fill(img, ellipse(x, y, r, r * 1.15), rgb(255, 255, 255));
-        fill(img, circle(x + r * 0.15, y + r * 0.2, r * 0.55), iris);
-        fill(img, circle(x - r * 0.1, y - r * 0.15, r * 0.22), rgb(255, 255, 255));
-    }
-    if (angry) {
-        fill(img, stroke({{x0 - r * 1.2, y - r * 1.5}, {x0 + r, y - r * 0.8}}, r * 0.4), rgb(30, 20, 40));
-        fill(img, stroke({{x1 + r * 1.2, y - r * 1.5}, {x1 - r, y - r * 0.8}}, r * 0.4), rgb(30, 20, 40));
-    }
-}
-
-// 0: こおりだま, a band of ice balls rolling at you.
-Image mon_ice_balls() {
-    Image img = monster_ground(rgb(20, 45, 75));
-    for (int k = 0; k < 4; ++k) fill(img, stroke({{6.0 + k * 3, 56.0 + k * 16}, {24.0 + k * 2, 56.0 + k * 16}}, 2), rgb(150, 200, 240), 0.5);
-    auto ball = [&](double x, double y, double r, uint32_t seed, bool grin) {
-        fill(img, ellipse(x, y + r * 0.95, r * 0.9, r * 0.18), rgb(0, 0, 0), 0.4);
-        fill(img, circle(x, y, r), radial({x - r * 0.35, y - r * 0.4}, r * 1.5, r * 1.5, {{0, rgb(245, 252, 255)}, {0.45, rgb(160, 215, 245)}, {1, rgb(60, 120, 200)}}));
-        Rng rr(seed);
-        for (int i = 0; i < 5; ++i) {
-            double a = rr.range(0, 6.28), d = rr.range(0.3, 0.8) * r;
-            Pt c{x + std::cos(a) * d, y + std::sin(a) * d};
-            fill(img, polygon({{c.x - r * 0.12, c.y}, {c.x, c.y - r * 0.2}, {c.x + r * 0.12, c.y}, {c.x, c.y + r * 0.16}}), rgb(230, 246, 255), 0.5);
-        }
-        fill(img, ellipse_rot(x - r * 0.38, y - r * 0.45, r * 0.25, r * 0.13, -0.6), rgb(255, 255, 255), 0.9);
-        eyes(img, x - r * 0.3, x + r * 0.3, y + r * 0.05, r * 0.2, rgb(20, 50, 100), true);
-        if (grin) {
-            fill(img, polygon(spline({{x - r * 0.3, y + r * 0.42}, {x + r * 0.3, y + r * 0.42}, {x, y + r * 0.7}}, true, 4)), rgb(30, 50, 100));
-            fill(img, rect(x - r * 0.12, y + r * 0.42, r * 0.24, r * 0.1), rgb(255, 255, 255));
-        } else {
-            fill(img, stroke(spline({{x - r * 0.22, y + r * 0.5}, {x, y + r * 0.42}, {x + r * 0.22, y + r * 0.5}}, false), r * 0.08), rgb(30, 50, 100));
-        }
-    };
-    ball(32, 96, 15, 71, false);
-    ball(100, 94, 17, 72, false);
-    ball(66, 72, 30, 73, true);
-    return img;
-}
 
 // 1: 北風こぞう, an imp riding its own whirlwind, cheeks full of wind.
 Image mon_wind_imp() {
@@ -330,27 +263,6 @@ Image mon_blizzard_king() {
 
 // ---- skins ----------------------------------------------------------------------
 
-// A framed panel: frame colours from outside in, then the panel's gradient.
-Image panel(Px frame_light, Px frame_dark, Px inner_top, Px inner_bottom, int frame = 8) {
-    Image img(500, 130);
-    vgradient(img, 0, 0, 500, 130, {{0, frame_light}, {0.5, frame_dark}, {1, scale(frame_dark, 0.8)}});
-    fill(img, stroke(round_rect(1.5, 1.5, 497, 127, 6).contours()[0], 2, true), mix(frame_light, rgb(255, 255, 255), 0.5));
-    fill(img, round_rect(frame, frame, 500 - 2 * frame, 130 - 2 * frame, 5), scale(frame_dark, 0.6));
-    fill(img, round_rect(frame + 2, frame + 2, 500 - 2 * frame - 4, 130 - 2 * frame - 4, 4), linear({0, double(frame)}, {0, 130.0 - frame}, inner_top, inner_bottom));
-    return img;
-}
-
-Image skin_metal() {
-    Image img = panel(rgb(200, 205, 215), rgb(110, 115, 130), rgb(40, 70, 150), rgb(15, 30, 90));
-    for (double x : {14.0, 486.0})
-        for (double y : {14.0, 116.0}) {
-            fill(img, circle(x, y, 3.5), rgb(220, 225, 235));
-            fill(img, circle(x - 0.8, y - 0.8, 1.5), rgb(255, 255, 255));
-        }
-    fill(img, rect(18, 16, 464, 3), rgb(255, 255, 255), 0.12);
-    return img;
-}
-
 Image skin_wood() {
     Image img = panel(rgb(170, 120, 70), rgb(100, 62, 35), rgb(70, 45, 32), rgb(40, 25, 18), 9);
     for (int y = 0; y < 130; y += 3) {
@@ -415,7 +327,7 @@ Cutout effect(int k) {
 
 Image monster(int k) {
     switch (k) {
-        case 0: return mon_ice_balls();
+        case 0: return ice_balls();
         case 1: return mon_wind_imp();
         case 2: return mon_jellyfish();
         case 3: return mon_icicle_crow();
@@ -442,20 +354,9 @@ Cutout dark_veil() {
     return c;
 }
 
-Cutout date_plate() {
-    Layer l(200, 64, rgb(150, 160, 200));
-    l.fill(round_rect(1, 3, 230, 58, 12), linear({0, 3}, {0, 61}, rgb(40, 50, 100), rgb(18, 22, 55)));
-    l.paint(round_rect(5, 7, 222, 50, 9), rgb(28, 34, 78));
-    l.paint(round_rect(6, 8, 220, 48, 8), linear({0, 8}, {0, 56}, rgb(36, 44, 96), rgb(20, 24, 60)));
-    l.paint(stroke(round_rect(5, 7, 222, 50, 9).contours()[0], 1.2, true), rgb(160, 175, 230), 0.7);
-    // Tiny snowflakes along the edges, clear of the date text's rows.
-    for (int i = 0; i < 6; ++i) l.paint(snowflake(28 + i * 30, i % 2 ? 53 : 11, 3, 0.9), rgb(150, 170, 230), 0.5);
-    return cut(l, 1);
-}
-
 Image skin(int k) {
     switch (k) {
-        case 1: return skin_metal();
+        case 1: return metal_skin();
         case 2: return skin_wood();
         case 3: return skin_night();
         case 4: return skin_holly();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "art/kit.h"
+#include "art/shared.h"
 #include "art/story.h"
 
 namespace art::story {
@@ -715,32 +716,6 @@ Image shrine() {
     return img;
 }
 
-// 13: the white forest in the north: white trees, white sky, white ground.
-Image white_forest() {
-    Image img(W, H);
-    sky(img, rgb(214, 222, 238), rgb(234, 238, 246), rgb(244, 246, 250), 260);
-    for (int layer = 0; layer < 3; ++layer) {
-        if (layer == 2) snow_ground(img, 250, rgb(248, 250, 254), rgb(218, 224, 238), 183, 6);
-        Px c = mix(rgb(215, 222, 232), rgb(120, 150, 150), layer / 2.0);
-        for (int i = 0; i < 9 - layer * 2; ++i) {
-            double x = hash01(i, layer, 181) * W, h = 110 + layer * 70 + hash01(i, layer, 182) * 40;
-            pine(img, x, 210 + layer * 40, h, c, 0.95);
-            fill(img, ellipse(x, 210 + layer * 40 - h * 0.04, h * 0.17, h * 0.1), rgb(244, 246, 251));  // snow banked round the foot
-        }
-        // Mist hides the feet of each row of trees.
-        double y = 170 + layer * 40;
-        fill(img, rect(0, y, W, 50), linear({0, y}, {0, y + 50}, rgb(242, 245, 250), rgb(246, 248, 252)), 0.55);
-    }
-    pine(img, 40, 380, 330, rgb(110, 140, 138), 0.95);
-    pine(img, 470, 384, 350, rgb(110, 140, 138), 0.95);
-    fill(img, ellipse(40, 350, 60, 14), rgb(246, 248, 252));
-    fill(img, ellipse(470, 350, 60, 14), rgb(246, 248, 252));
-    for (int i = 0; i < 5; ++i) fill(img, ellipse(hash01(i, 5, 184) * W, 260 + i * 16, 140, 10), rgb(255, 255, 255), 0.3);
-    snowfall(img, 200, 184, 1.0, 0.9);
-    finish(img, 185);
-    return img;
-}
-
 // 14: the station platform on a grey winter day.
 Image station() {
     Image img(W, H);
@@ -1311,7 +1286,7 @@ Image background(int k) {
         case 10: return bedroom(true);
         case 11: return riverside();
         case 12: return shrine();
-        case 13: return white_forest();
+        case 13: return shared::white_forest();
         case 14: return station();
         case 15: return sea();
         case 16: return harbour();
