@@ -24,7 +24,7 @@ uint32_t* allocate(size_t n) {
     const size_t bytes = n * 4;
     void* p;
     if (bytes >= kPagedBytes) {
-        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) p = nullptr;
     } else {
         p = std::malloc(bytes);
