@@ -43,35 +43,38 @@ inline void label_display(benchmark::State& state, const std::string& what) {
 
 // What a present costs with nothing else to do: a frame as large as the
 // window, held in a page-aligned buffer, one rectangle of it put on the
-// screen of that same window the way the back end puts its frames there.
+// screen of that same window the way the back end puts its frames there:
+// into the window's buffer (SDL's window surface), then the server's copy
+// of that rectangle. It writes into the window's own buffer, so the window
+// shows its pattern there until the form's next present.
 class BarePresent {
 public:
     explicit BarePresent(SDL_Window* win) : win_(win) {
         if (!win_) return;
         SDL_GetWindowSize(win_, &w_, &h_);
-        ren_ = SDL_GetRenderer(win_);
-        if (!ren_) return;
-        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
         const size_t bytes = (size_t(w_) * size_t(h_) * 4 + 4095) / 4096 * 4096;
         px_.reset(static_cast<uint32_t*>(std::aligned_alloc(4096, bytes)));
         if (px_) std::memset(px_.get(), 0x30, bytes);
     }
-    ~BarePresent() {
-        if (tex_) SDL_DestroyTexture(tex_);
-    }
     BarePresent(const BarePresent&) = delete;
     BarePresent& operator=(const BarePresent&) = delete;
 
-    bool ok() const { return tex_ && px_; }
+    bool ok() const {
+        SDL_Surface* s = win_ ? SDL_GetWindowSurface(win_) : nullptr;
+        return px_ && s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == w_ && s->h == h_;
+    }
     // Something changes in the frame, as a drawing step would change it.
     void touch(uint32_t n) {
         for (int y = 0; y < h_; ++y) px_.get()[size_t(y) * size_t(w_) + n % uint32_t(w_)] = n * 0x010101u;
     }
     void present(const rt::Rect& r) {
+        SDL_Surface* s = SDL_GetWindowSurface(win_);
+        const uint32_t* from = px_.get() + size_t(r.y) * size_t(w_) + size_t(r.x);
+        auto* to = static_cast<uint8_t*>(s->pixels) + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * 4;
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(to + size_t(y) * size_t(s->pitch), from + size_t(y) * size_t(w_), size_t(r.w) * 4);
         SDL_Rect sr{r.x, r.y, r.w, r.h};
-        SDL_UpdateTexture(tex_, &sr, px_.get() + size_t(r.y) * size_t(w_) + size_t(r.x), w_ * 4);
-        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
-        SDL_RenderPresent(ren_);
+        SDL_UpdateWindowSurfaceRects(win_, &sr, 1);
     }
 
 private:
@@ -79,8 +82,6 @@ private:
         void operator()(uint32_t* p) const { std::free(p); }
     };
     SDL_Window* win_ = nullptr;
-    SDL_Renderer* ren_ = nullptr;
-    SDL_Texture* tex_ = nullptr;
     int w_ = 0, h_ = 0;
     std::unique_ptr<uint32_t, Free> px_;
 };

@@ -1,7 +1,9 @@
 // The load a user sees: from the start-up window showing its result text to
 // the main window on the screen with its first picture, as the program hands
-// over (the main window's load step with the story's 70 pictures, the start-up
-// window's unload, the main window's creation and first present).
+// over (the main window's creation and load step with the story's 70
+// pictures, the start-up window's unload, the main window's first present).
+// Once a process, as in the program: bench/run.sh runs it in processes of
+// its own and takes the median.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +37,7 @@ void BM_HandOver(benchmark::State& state) {
             auto& rogo = app.create_form<startup::Frmrogo>(module);
             rogo.load();
             rogo.show();
+            rogo.design = player::prepare_main_window();  // as while it waits for the probe
             module.fastpc = 1;
             rogo.Label2.set_caption(" DATE LOADING.....");
             app.repaint_dirty(true);
@@ -57,6 +60,6 @@ void BM_HandOver(benchmark::State& state) {
     }
     fs::current_path(old);
 }
-BENCHMARK(BM_HandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_HandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -66,6 +66,18 @@ rt::Button& button(Frmmain& f, rt::Control* parent, const char* name, int index,
 
 }  // namespace
 
+std::vector<rt::Picture> prepare_main_window() {
+    std::vector<rt::Picture> held;
+    for (auto make : {art::notice_screen, art::message_skin_stored, art::side_menu, art::contact_picture,
+                      art::select_face, art::reveal_stored, art::quit_dialog, art::dialog_button_face,
+                      art::landscape_800, art::char_stored, art::char_stored_mask, art::overlay_stored,
+                      art::overlay_stored_mask, art::monster_stored, art::day_plate_stored})
+        held.push_back(design(make));
+    for (rt::TextStyle st : {rt::TextStyle{12}, rt::TextStyle{15}, rt::TextStyle{20}, rt::TextStyle{10, true}, rt::TextStyle{}})
+        rt::line_height(st);
+    return held;
+}
+
 Frmmain::Frmmain(rt::App& app, Module1& m)
     : rt::Form(app, "Frmmain"),
       module(m),

@@ -28,6 +28,11 @@ inline constexpr int resumeindex = 9;
 inline constexpr double cutwait_seconds = 0.3;
 inline const char* const kContactText = "story@example.org";
 
+// Draws the window design's stored pictures and opens the main window's
+// fonts ahead of it; it finds the pictures ready while the result is held.
+// The start-up window does this while it waits, so that the hand-over does not.
+std::vector<rt::Picture> prepare_main_window();
+
 class Frmmain : public rt::Form {
 public:
     Frmmain(rt::App& app, Module1& module);

@@ -1,6 +1,9 @@
 // The picture tables, filled once by the load step, and the loading of one
 // asset picture by its path.
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "player/frmmain.h"
 #include "rt/assets.h"
@@ -31,7 +34,17 @@ void Frmmain::fill_tables() {
         {false, 7, "kiv\\ayuki6.bmp"},  {true, 7, "kiv\\ayuki2m.bmp"},  {false, 8, "kiv\\usagi2.bmp"},
         {true, 8, "kiv\\usagi2m.bmp"},  {false, 2, "kiv\\dami.bmp"},    {true, 2, "kiv\\damim.bmp"},
     };
-    for (const auto& c : kChars) (c.mask ? charmask : charpic)[size_t(c.slot)] = load_picture(c.path);
+    // Each load reads its file; a picture equal to one already read from the
+    // same file is kept once, shared by the slots.
+    std::vector<std::pair<const char*, rt::Picture>> read;
+    for (const auto& c : kChars) {
+        rt::Picture p = load_picture(c.path);
+        for (const auto& [path, earlier] : read)
+            if (std::string_view(path) == c.path && earlier->w == p->w && earlier->h == p->h && earlier->px == p->px)
+                p = earlier;
+        read.emplace_back(c.path, p);
+        (c.mask ? charmask : charpic)[size_t(c.slot)] = std::move(p);
+    }
 
     for (int k = 0; k <= 7; ++k) {
         const std::string base = "kiv\\pes" + std::to_string(k);

@@ -72,6 +72,9 @@ void Frmrogo::Timer1_Timer() {
         Timer1.set_enabled(false);
         Label2.set_caption("ＣＰＵの処理速度を調べています・・・・");
         Timer3.set_enabled(true);
+        // Three idle seconds: time to draw the main window's pictures, once
+        // the message is on the screen.
+        app().post([this] { design = player::prepare_main_window(); });
     }
 }
 

@@ -25,6 +25,9 @@ public:
     int64_t probecount = 0;
     // The main window once handed over.
     player::Frmmain* main = nullptr;
+    // The main window's stored pictures, drawn while the window waits for
+    // the probe and held until the main window has them.
+    std::vector<rt::Picture> design;
 
     void Form_Load() override;
     void Timer2_Timer();

@@ -81,12 +81,8 @@ void start_video() {
 SdlBackend::SdlBackend(const AudioOptions& audio) {
     // A close on the last window is a Close for its form, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Presents go out at once; nothing waits for the display's refresh.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    // The software renderer straight onto the X window (shared memory) is the
-    // quickest path on plain X servers, Xvfb included; SDL_RENDER_DRIVER in
-    // the environment still picks another.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Windows draw through their own screen buffer, which on X is an image
+    // in memory shared with the server: no renderer, no texture in between.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Our windows are not games: leave the compositor alone, do not minimise
     // on focus loss, and take the first click on an inactive window.
@@ -325,7 +321,7 @@ std::optional<InputEvent> SdlBackend::translate(const SDL_Event& ev) {
             Window* w = find_id(ev.window.windowID);
             if (!w) return std::nullopt;
             switch (ev.window.event) {
-                case SDL_WINDOWEVENT_EXPOSED: show_texture(*w); return std::nullopt;
+                case SDL_WINDOWEVENT_EXPOSED: show_all(*w); return std::nullopt;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = w->form; return std::nullopt;
                 case SDL_WINDOWEVENT_CLOSE:
                     e.kind = InputEvent::Close;
@@ -420,46 +416,58 @@ bool SdlBackend::make_window(Window& w, const std::string& title, int x, int y, 
             SDL_FreeSurface(icon);
         }
     }
-    w.ren = SDL_CreateRenderer(w.win, -1, 0);
-    if (!w.ren) w.ren = SDL_CreateRenderer(w.win, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.ren) {
-        destroy(w);
-        return false;
-    }
     return true;
 }
 
 void SdlBackend::destroy(Window& w) {
-    if (w.tex) SDL_DestroyTexture(w.tex);
-    if (w.ren) SDL_DestroyRenderer(w.ren);
+    detach_frame(w);
     if (w.win) SDL_DestroyWindow(w.win);
-    w.tex = nullptr;
-    w.ren = nullptr;
     w.win = nullptr;
-    w.tex_w = w.tex_h = 0;
 }
 
-bool SdlBackend::ensure_texture(Window& w, int width, int height) {
-    if (w.tex && w.tex_w == width && w.tex_h == height) return true;
-    if (w.tex) SDL_DestroyTexture(w.tex);
-    w.tex = SDL_CreateTexture(w.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, std::max(1, width),
-                              std::max(1, height));
-    w.tex_w = w.tex ? width : 0;
-    w.tex_h = w.tex ? height : 0;
-    return w.tex != nullptr;
+void SdlBackend::detach_frame(Window& w) {
+    // SDL frees a window's buffer only when it makes the next one (or the
+    // window goes), so the pixels are still there to be taken back.
+    if (w.form) w.form->frame_pixels().keep();
 }
 
-void SdlBackend::upload(Window& w, const Image& img, const Rect& r) {
-    Rect c = r.intersect({0, 0, img.w, img.h});
-    if (c.empty() || !w.tex) return;
+void SdlBackend::attach_frame(Window& w, bool with_pixels) {
+    if (!w.form || !w.win) return;
+    detach_frame(w);  // before SDL may replace the buffer
+    SDL_Surface* s = SDL_GetWindowSurface(w.win);
+    const Image& fb = w.form->framebuffer();
+    if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == fb.w && s->h == fb.h && s->pitch == fb.w * 4 &&
+        !SDL_MUSTLOCK(s))
+        w.form->frame_pixels().lend_to(static_cast<uint32_t*>(s->pixels), with_pixels);
+}
+
+void SdlBackend::put(Window& w, const Image& img, const Rect& r) {
+    SDL_Surface* s = SDL_GetWindowSurface(w.win);
+    if (!s) return;
+    Rect c = r.intersect({0, 0, std::min(img.w, s->w), std::min(img.h, s->h)});
+    if (c.empty()) return;
+    if (img.px.data() != s->pixels) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, img.row(c.y) + c.x, img.w * int(sizeof(uint32_t)),
+                          s->format->format, static_cast<uint8_t*>(s->pixels) + size_t(c.y) * size_t(s->pitch) +
+                                                 size_t(c.x) * s->format->BytesPerPixel,
+                          s->pitch);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
     SDL_Rect sr{c.x, c.y, c.w, c.h};
-    SDL_UpdateTexture(w.tex, &sr, img.row(c.y) + c.x, img.w * int(sizeof(uint32_t)));
+    SDL_UpdateWindowSurfaceRects(w.win, &sr, 1);
 }
 
-void SdlBackend::show_texture(Window& w) {
-    if (!w.tex) return;
-    SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
-    SDL_RenderPresent(w.ren);
+void SdlBackend::show_all(Window& w) {
+    if (!w.form) {
+        SDL_UpdateWindowSurface(w.win);
+        return;
+    }
+    if (w.form->framebuffer().px.lent() && SDL_UpdateWindowSurface(w.win) == 0) return;
+    // Not in the buffer yet, or the buffer went (the window changed size).
+    attach_frame(w);
+    const Image& fb = w.form->framebuffer();
+    put(w, fb, {0, 0, fb.w, fb.h});
 }
 
 void SdlBackend::focus(Form* f) {
@@ -480,12 +488,12 @@ void SdlBackend::form_shown(Form& f) {
         w = nw.get();
         windows_.push_back(std::move(nw));
     }
-    // The window opens with the form's picture, not with whatever was there.
+    // The window opens with the form's picture, not with whatever was there;
+    // a form just shown is to be painted all over, right in the buffer.
+    attach_frame(*w, !f.dirty_everywhere());
     f.compose();
-    const Image& fb = f.framebuffer();
-    if (ensure_texture(*w, fb.w, fb.h)) upload(*w, fb, {0, 0, fb.w, fb.h});
     SDL_ShowWindow(w->win);
-    show_texture(*w);
+    show_all(*w);
     focus(&f);
 }
 
@@ -511,22 +519,22 @@ void SdlBackend::form_moved(Form& f) {
     SDL_GetWindowSize(w->win, &cw, &ch);
     if (cw != fb.w || ch != fb.h) SDL_SetWindowSize(w->win, std::max(1, fb.w), std::max(1, fb.h));
     if (cx != x || cy != y) SDL_SetWindowPosition(w->win, x, y);
-    if (w->tex_w != fb.w || w->tex_h != fb.h) {
-        if (ensure_texture(*w, fb.w, fb.h)) upload(*w, fb, {0, 0, fb.w, fb.h});
-        show_texture(*w);
-    }
+    // A new frame (the form changed size) goes into the window's buffer.
+    if (!fb.px.lent()) show_all(*w);
 }
 
 void SdlBackend::present(Form& f, const Rect& r, Control*) {
     Window* w = find(f);
     if (!w) return;
     const Image& fb = f.framebuffer();
-    if (w->tex_w != fb.w || w->tex_h != fb.h) {
-        form_moved(f);
+    if (!fb.px.lent()) attach_frame(*w);
+    if (!fb.px.lent()) {
+        put(*w, fb, r);  // a buffer of another size or format: copied
         return;
     }
-    upload(*w, fb, r);
-    show_texture(*w);
+    // Composed in the window's buffer already: only the server's copy is left.
+    SDL_Rect sr{r.x, r.y, r.w, r.h};
+    if (SDL_UpdateWindowSurfaceRects(w->win, &sr, 1) != 0) show_all(*w);
 }
 
 // ---- message box ----
@@ -622,16 +630,16 @@ void SdlBackend::message_box(Form* owner, const std::string& title, const std::s
     bool pressed = false;   // OK drawn pushed in
     bool mouse_on_ok = false;
     bool space_down = false;
+    Image shown;
     auto draw = [&] {
-        Image img = draw_message_box(l, title, pressed);
-        if (ensure_texture(box, img.w, img.h)) upload(box, img, {0, 0, img.w, img.h});
-        show_texture(box);
+        shown = draw_message_box(l, title, pressed);
+        put(box, shown, {0, 0, shown.w, shown.h});
     };
     draw();
     SDL_ShowWindow(box.win);
     SDL_RaiseWindow(box.win);
     SDL_SetWindowInputFocus(box.win);
-    show_texture(box);
+    put(box, shown, {0, 0, shown.w, shown.h});
 
     // Modal: keys go to the box whichever of our windows has the focus, and
     // everything else for the other windows is dropped.
@@ -646,10 +654,10 @@ void SdlBackend::message_box(Form* owner, const std::string& title, const std::s
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.windowID == box.id) {
-                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) show_texture(box);
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) put(box, shown, {0, 0, shown.w, shown.h});
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    if (Window* w = find_id(ev.window.windowID)) show_texture(*w);
+                    if (Window* w = find_id(ev.window.windowID)) show_all(*w);
                 }
                 break;
             case SDL_KEYDOWN:

@@ -13,8 +13,7 @@
 #include "rt/app.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace rt {
@@ -78,12 +77,12 @@ public:
     static Image draw_message_box(const BoxLayout& l, const std::string& title, bool pressed);
 
 private:
+    // A window shows its pixels from its own screen buffer (SDL's window
+    // surface, shared with the X server); a form's frame lives in it while
+    // the two match in size and format, so that a present copies nothing.
     struct Window {
         Form* form = nullptr;
         SDL_Window* win = nullptr;
-        SDL_Renderer* ren = nullptr;
-        SDL_Texture* tex = nullptr;
-        int tex_w = 0, tex_h = 0;
         uint32_t id = 0;
     };
     Window* find(const Form& f);
@@ -91,9 +90,13 @@ private:
     Window* find_id(uint32_t id);
     bool make_window(Window& w, const std::string& title, int x, int y, int width, int height);
     void destroy(Window& w);
-    bool ensure_texture(Window& w, int width, int height);
-    void upload(Window& w, const Image& img, const Rect& r);
-    void show_texture(Window& w);
+    // The form's frame into the window's buffer (lent when they match), or
+    // back into memory of its own.
+    void attach_frame(Window& w, bool with_pixels = true);
+    void detach_frame(Window& w);
+    // Puts r of img on the screen (img at the window's top-left).
+    void put(Window& w, const Image& img, const Rect& r);
+    void show_all(Window& w);
     std::optional<InputEvent> translate(const SDL_Event& ev);
     Form* key_target(uint32_t window_id);
     void focus(Form* f);

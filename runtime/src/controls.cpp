@@ -411,7 +411,10 @@ void Timer::set_enabled(bool on) {
 // ---- Form ----
 
 Form::Form(App& app, std::string name) : app_(app), name_(std::move(name)) {}
-Form::~Form() = default;
+Form::~Form() {
+    // A form that goes while shown takes its frame back from its window.
+    if (visible_) app_.backend().form_hidden(*this);
+}
 
 void Form::attach(std::unique_ptr<Control> c) {
     Control* raw = c.get();

@@ -1,9 +1,126 @@
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "rt/image.h"
 
 namespace rt {
+
+namespace {
+
+// Large images get pages of their own: they start on a page, so that
+// copies from there to the screen's buffer (which starts on one) run at full
+// speed, and their memory goes back to the system as soon as they go.
+constexpr size_t kPagedBytes = 64 * 1024;
+
+size_t paged(size_t bytes) { return (bytes + 4095) / 4096 * 4096; }
+
+uint32_t* allocate(size_t n) {
+    if (n == 0) return nullptr;
+    const size_t bytes = n * 4;
+    void* p;
+    if (bytes >= kPagedBytes) {
+        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) p = nullptr;
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint32_t*>(p);
+}
+
+void deallocate(uint32_t* p, size_t n) {
+    if (!p) return;
+    if (n * 4 >= kPagedBytes)
+        munmap(p, paged(n * 4));
+    else
+        std::free(p);
+}
+
+}  // namespace
+
+Pixels::Pixels(size_t n, uint32_t fill) : p_(allocate(n)), n_(n) {
+    // Pages of our own come zeroed.
+    if (fill != 0 || n_ * 4 < kPagedBytes) std::fill(p_, p_ + n_, fill);
+}
+
+Pixels::Pixels(const Pixels& o) : p_(allocate(o.n_)), n_(o.n_) {
+    if (n_) std::memcpy(p_, o.p_, n_ * 4);
+}
+
+Pixels::Pixels(Pixels&& o) noexcept : p_(o.p_), n_(o.n_), lent_(o.lent_) {
+    o.p_ = nullptr;
+    o.n_ = 0;
+    o.lent_ = false;
+}
+
+Pixels& Pixels::operator=(const Pixels& o) {
+    if (this != &o) *this = Pixels(o);
+    return *this;
+}
+
+Pixels& Pixels::operator=(Pixels&& o) noexcept {
+    if (this != &o) {
+        release();
+        p_ = o.p_;
+        n_ = o.n_;
+        lent_ = o.lent_;
+        o.p_ = nullptr;
+        o.n_ = 0;
+        o.lent_ = false;
+    }
+    return *this;
+}
+
+Pixels::~Pixels() { release(); }
+
+void Pixels::release() {
+    if (!lent_) deallocate(p_, n_);
+    p_ = nullptr;
+    n_ = 0;
+    lent_ = false;
+}
+
+uint32_t& Pixels::at(size_t i) {
+    if (i >= n_) throw std::out_of_range("pixel index");
+    return p_[i];
+}
+
+const uint32_t& Pixels::at(size_t i) const {
+    if (i >= n_) throw std::out_of_range("pixel index");
+    return p_[i];
+}
+
+void Pixels::resize(size_t n) {
+    if (n == n_) return;
+    Pixels grown(n, 0);
+    if (n_) std::memcpy(grown.p_, p_, std::min(n, n_) * 4);
+    *this = std::move(grown);
+}
+
+bool operator==(const Pixels& a, const Pixels& b) {
+    return a.n_ == b.n_ && (a.n_ == 0 || std::memcmp(a.p_, b.p_, a.n_ * 4) == 0);
+}
+
+void Pixels::lend_to(uint32_t* buffer, bool with_pixels) {
+    if (buffer == p_) return;
+    if (n_ && with_pixels) std::memcpy(buffer, p_, n_ * 4);
+    if (!lent_) deallocate(p_, n_);
+    p_ = buffer;
+    lent_ = true;
+}
+
+void Pixels::keep() {
+    if (!lent_) return;
+    uint32_t* own = allocate(n_);
+    if (n_) std::memcpy(own, p_, n_ * 4);
+    p_ = own;
+    lent_ = false;
+}
 
 void Image::fill_rect(int x, int y, int rw, int rh, uint32_t c) {
     int x0 = std::max(0, x), y0 = std::max(0, y);

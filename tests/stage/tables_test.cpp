@@ -115,8 +115,11 @@ TEST(PictureTables, EachSlotHoldsItsFileAndTheGapsStayEmpty) {
         EXPECT_EQ(colour_at_figure(m.charpic[k]), k == 2 ? 0u : char_color(k));
         EXPECT_EQ(m.charmask[k]->at(0, 0), 0xFFFFFFu);
     }
-    // Slots 3 to 7 hold equal copies of the one shared mask file.
-    for (int k = 4; k <= 7; ++k) EXPECT_EQ(m.charmask[k]->px, m.charmask[3]->px);
+    // Slots 3 to 7 hold the one shared mask file, read five times and kept once.
+    for (int k = 4; k <= 7; ++k) {
+        EXPECT_EQ(m.charmask[k]->px, m.charmask[3]->px);
+        EXPECT_EQ(m.charmask[k], m.charmask[3]) << "slot " << k << " keeps a copy of its own";
+    }
     for (int k = 0; k <= 10; ++k) {
         EXPECT_EQ(m.koukapic[k] != nullptr, k <= 7) << k;
         EXPECT_EQ(m.koukamask[k] != nullptr, k <= 7) << k;

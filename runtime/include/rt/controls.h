@@ -386,9 +386,13 @@ public:
 
     // The composed image of the whole form, as last painted.
     const Image& framebuffer() const { return frame_; }
+    // The frame's pixels, for a back end that lends them the window's own
+    // screen buffer (and takes it back before the buffer goes).
+    Pixels& frame_pixels() { return frame_.px; }
     void invalidate(const Rect& r);
     void invalidate_all();
     bool dirty() const { return !dirty_.empty(); }
+    bool dirty_everywhere() const { return dirty_.x <= 0 && dirty_.y <= 0 && dirty_.w >= frame_.w && dirty_.h >= frame_.h; }
     // Recomposes the dirty part (or the rect) into the framebuffer and returns it.
     Rect compose();
     Rect compose(const Rect& r);

@@ -7,12 +7,67 @@
 
 namespace rt {
 
+// The pixels of an image, in memory of its own (page-aligned when large, so
+// that copies to the screen run at full speed) or, for a window's frame,
+// lent by the screen's buffer, so that what is composed there needs no
+// further copy. Copies always own their memory.
+class Pixels {
+public:
+    using value_type = uint32_t;
+    using size_type = size_t;
+    using reference = uint32_t&;
+    using const_reference = const uint32_t&;
+    using iterator = uint32_t*;
+    using const_iterator = const uint32_t*;
+
+    Pixels() = default;
+    Pixels(size_t n, uint32_t fill);
+    Pixels(const Pixels& o);
+    Pixels(Pixels&& o) noexcept;
+    Pixels& operator=(const Pixels& o);
+    Pixels& operator=(Pixels&& o) noexcept;
+    ~Pixels();
+
+    uint32_t* data() { return p_; }
+    const uint32_t* data() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    iterator begin() { return p_; }
+    iterator end() { return p_ + n_; }
+    const_iterator begin() const { return p_; }
+    const_iterator end() const { return p_ + n_; }
+    uint32_t& operator[](size_t i) { return p_[i]; }
+    const uint32_t& operator[](size_t i) const { return p_[i]; }
+    uint32_t& at(size_t i);
+    const uint32_t& at(size_t i) const;
+    // New pixels are 0.
+    void resize(size_t n);
+    operator std::vector<uint32_t>() const { return {begin(), end()}; }
+    friend bool operator==(const Pixels& a, const Pixels& b);
+    friend bool operator!=(const Pixels& a, const Pixels& b) { return !(a == b); }
+
+    // Moves the pixels into `buffer` (room for size() pixels, owned by the
+    // caller), which holds them from now on; take them back with keep()
+    // before the buffer goes. Without `with_pixels` the buffer keeps what
+    // it holds (for an image about to be drawn anew all over).
+    void lend_to(uint32_t* buffer, bool with_pixels = true);
+    // Back into memory of its own; the lender's buffer is no longer used.
+    void keep();
+    bool lent() const { return lent_; }
+
+private:
+    void release();
+    uint32_t* p_ = nullptr;
+    size_t n_ = 0;
+    bool lent_ = false;
+};
+
 struct Image {
     Image() = default;
     Image(int w, int h, uint32_t fill = 0) : w(w), h(h), px(size_t(w) * size_t(h), fill) {}
     int w = 0;
     int h = 0;
-    std::vector<uint32_t> px;
+    Pixels px;
 
     bool empty() const { return w <= 0 || h <= 0; }
     uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
