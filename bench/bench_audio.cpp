@@ -1,6 +1,8 @@
-// Music looping as the program drives it (done -> close -> open -> play) on
-// SDL's disk driver for about five seconds: CPU used by the whole process
-// while it loops, the silence at the seams and how late each done comes.
+// Music on SDL's disk driver. BM_MusicLoop: a one-bar piece looping as the
+// program drives it (done -> close -> open -> play), the silence at the
+// seams and how late each done comes. BM_PieceCpu: CPU of the whole process
+// while one of the story's pieces plays and nothing else happens, against
+// the same process with the device open and no music.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -103,7 +105,7 @@ void BM_MusicLoop(benchmark::State& state) {
         }
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         double cpu = cpu_seconds() - cpu0;
-        double streamed = double(fs::file_size(out, ec) - bytes0) / 4 / 44100;
+        double streamed = double(fs::file_size(out, ec) - bytes0) / 4 / rt::AudioOptions{}.rate;
         audio.reset();
 
         // From play to done, less the piece's length: the wait for the first
@@ -134,6 +136,57 @@ void BM_MusicLoop(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+// The story's busiest piece (most voices at once, and the one it plays most
+// often), from the repository's kiv/.
+void BM_PieceCpu(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path piece = fs::path(SOURCE_DIR) / "kiv" / "6.mid";
+    if (!fs::exists(piece)) {
+        state.SkipWithError("kiv/6.mid is missing (build the assets)");
+        return;
+    }
+    char tmpl[] = "/tmp/audio-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no temp dir");
+        return;
+    }
+    fs::path dir = tmpl;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    const double seconds = 8;
+    auto cpu_pct_over = [&](double s) {
+        double cpu0 = cpu_seconds();
+        auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        return 100 * (cpu_seconds() - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        auto audio = rt::make_audio({.base = fs::path(SOURCE_DIR)});
+        if (!audio->has_music()) {
+            state.SkipWithError("no music device");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up is not part of it
+        const double device = cpu_pct_over(seconds);
+        audio->midi().open("kiv\\6.mid");
+        audio->midi().play();
+        // The first notes load their samples; then 8 s of the piece, which
+        // lasts 25 s.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double music = cpu_pct_over(seconds);
+        audio->midi().close();
+        audio.reset();
+        Pcm pcm = Pcm::load(dir / "out.raw");
+        state.counters["cpu_pct"] = music;
+        state.counters["device_only_cpu_pct"] = device;
+        state.counters["peak"] = pcm.peak();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+BENCHMARK(BM_PieceCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_MusicLoop)->Arg(400000)->Arg(400557)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

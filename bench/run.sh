@@ -135,17 +135,19 @@ row "load step, 70 story pictures" "$(fmt '%.1f ms' "$load")" "$(fmt '%.1f ms' "
 design=$(get_time BM_DesignPictures)
 row "stored design pictures" "$(fmt '%.1f ms' "$design")" "-" "<= 50 ms" "m <= 50" "$design" ""
 
+# CPU of the process while the story's busiest piece plays, against the
+# same process with the audio device open and no music.
+pcpu=$(get BM_PieceCpu cpu_pct); pdev=$(get BM_PieceCpu device_only_cpu_pct)
+row "CPU while a piece plays (kiv/6.mid)" "$(fmt '%.2f %%' "$pcpu")" "$(fmt '%.2f %%' "$pdev") device open, no music" \
+  "<= 1.8 %" "m <= 1.8" "$pcpu" ""
 # Music looping as the program drives it (done, close, open, play).
-cpu1=$(get BM_MusicLoop/400000 cpu_pct); cpu2=$(get BM_MusicLoop/400557 cpu_pct)
-cpu=$(awk -v a="$cpu1" -v b="$cpu2" 'BEGIN { if (a == "" && b == "") exit; print (a > b ? a : b) }')
-row "CPU while music loops" "$(fmt '%.2f %%' "$cpu")" "$(fmt '%.2f %%' "$idle") idle main window" "<= 10 %" "m <= 10" "$cpu" ""
 seam1=$(get BM_MusicLoop/400000 seam_ms); seam2=$(get BM_MusicLoop/400557 seam_ms)
 seam=$(awk -v a="$seam1" -v b="$seam2" 'BEGIN { if (a == "" && b == "") exit; print (a > b ? a : b) }')
 sil=$(awk -v a="$(get BM_MusicLoop/400000 silence_ms)" -v b="$(get BM_MusicLoop/400557 silence_ms)" \
   'BEGIN { if (a == "" && b == "") exit; print (a > b ? a : b) }')
-buffer=$(awk 'BEGIN { printf "%.1f", 1000 * 1024 / 44100 }')
+buffer=$(awk 'BEGIN { printf "%.1f", 1000 * 1024 / 32000 }')
 row "MIDI loop gap (worst seam)" "$(fmt '%.1f ms' "$seam") (silence $(fmt '%.1f ms' "$sil"))" "$buffer ms = one audio buffer" \
-  "<= 2 buffers" "m <= 2 * r" "$seam" "$buffer"
+  "< 50 ms" "m < 50" "$seam" ""
 
 # A run-time error from a 1 MB bad item, from its event to the error box drawn.
 box=$(awk -v a="$(get BM_ErrorBoxForMegabyteItem/0 box_ms)" -v b="$(get BM_ErrorBoxForMegabyteItem/1 box_ms)" \

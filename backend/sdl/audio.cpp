@@ -46,14 +46,17 @@ public:
         settings_ = new_fluid_settings();
         if (!settings_) return;
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
-        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        // The pieces send reverb (controller 91) and no chorus (93).
+        fluid_settings_setint(settings_, "synth.reverb.active", 1);
         fluid_settings_setint(settings_, "synth.chorus.active", 0);
         // Every call into the synth is made under mu_ already.
         fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
         fluid_settings_setnum(settings_, "synth.gain", 0.6);
-        // The pieces are small ensembles: 64 voices are plenty, and each
-        // voice the synth keeps costs memory.
-        fluid_settings_setint(settings_, "synth.polyphony", 64);
+        // The synth's work grows with the voices that sound. The pieces are
+        // small ensembles: beyond 48 voices the ones taken are notes dying
+        // away, whose rest lies 40 dB and more under the music. Each voice
+        // the synth keeps also costs memory.
+        fluid_settings_setint(settings_, "synth.polyphony", 48);
         // Only the samples of the instruments a piece selects are held.
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         // The player's clock is the audio it renders, so the end of a piece
@@ -70,9 +73,7 @@ public:
             if (sfont_ != FLUID_FAILED) break;
         }
         if (!ready()) return;
-        // Linear interpolation costs a sixth less CPU than the fourth order
-        // default and is not heard with this soundfont's samples.
-        fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+        reset_locked();
         notifier_ = std::thread([this] { notifier_main(); });
     }
 
@@ -100,7 +101,7 @@ public:
         std::lock_guard n(notify_mu_);
         std::lock_guard l(mu_);
         stop_locked();
-        fluid_synth_system_reset(synth_);
+        reset_locked();
         if (!data) return;
         player_ = new_fluid_player(synth_);
         if (!player_) return;
@@ -156,6 +157,15 @@ private:
             m->total_ticks_ = fluid_player_get_total_ticks(m->player_);
         }
         return FLUID_OK;
+    }
+
+    // A system reset also puts every channel back on the default
+    // interpolation, so the choice is made again after each one. Linear
+    // interpolation costs a quarter less CPU than the fourth order default
+    // and is not heard with this soundfont's samples.
+    void reset_locked() {
+        fluid_synth_system_reset(synth_);
+        fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
     }
 
     void stop_locked() {

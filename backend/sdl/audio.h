@@ -18,8 +18,12 @@ struct AudioOptions {
     // Tried in order; the first that loads is used for the music.
     std::vector<std::filesystem::path> soundfonts = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
                                                      "/usr/share/sounds/sf2/default-GM.sf2"};
-    int rate = 44100;
-    // Frames per audio callback; bounds the silence at the seam of a loop.
+    // 32 kHz keeps all that is heard of the pieces (they carry 44 dB and
+    // more less energy above 16 kHz than in all) and of the sounds (made at
+    // 22.05 kHz), for three quarters of the synthesizer's work at 44.1 kHz.
+    int rate = 32000;
+    // Frames per audio callback (32 ms); bounds how late the end of a piece
+    // is reported and the silence at the seam of a loop.
     int buffer_frames = 1024;
 };
 

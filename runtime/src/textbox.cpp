@@ -15,9 +15,8 @@ namespace {
 constexpr int kBack = 8, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kInsert = 45, kDelete = 46;
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
 
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
-constexpr uint32_t kHighlight = 0x000080;  // the classic selection colours
-constexpr uint32_t kHighlightText = 0xFFFFFF;
+constexpr uint32_t kHighlight = kSystemPixels[13];  // the scheme's selection colours
+constexpr uint32_t kHighlightText = kSystemPixels[14];
 
 // No run of more characters than this fits the box, so measuring and
 // drawing stop there whatever the length of the text.
@@ -94,18 +93,24 @@ int TextBox::width_of(size_t from, size_t to) const {
 // caret's own column after the last character.
 int TextBox::room() const { return std::max(0, abs_rect().w - 2 * border() - 2); }
 
+// One past the last character in view, the last one perhaps in part.
+size_t TextBox::view_end() const {
+    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    const std::string span = to_utf8(std::u32string_view(chars_).substr(first_, end - first_));
+    return std::min(end, first_ + text_service().fit(span, font, room()) + 1);
+}
+
 // The character boundary nearest to x (drawing-area pixels). Beyond the
 // left or right edge it is the first boundary out of view, so a drag there
 // scrolls the text.
 size_t TextBox::index_at(double x) const {
     const double tx = x - 1;
     if (tx < 0) return first_ > 0 && x < 0 ? first_ - 1 : first_;
-    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    const size_t end = view_end();
     int prev = 0;
     for (size_t i = first_ + 1; i <= end; ++i) {
         const int w = width_of(first_, i);
         if (tx < (prev + w) / 2.0) return i - 1;
-        if (prev > room()) return i - 1;
         prev = w;
     }
     return end;
@@ -229,6 +234,8 @@ void TextBox::key_down(int keycode, int shift) {
 }
 
 void TextBox::mouse_down(const MouseArgs& a) {
+    dragging_ = false;
+    if (a.button != 1) return;  // only the left button edits the selection
     dragging_ = a.clicks < 2;
     if (a.clicks >= 2)
         select(0, chars_.size());
@@ -267,11 +274,11 @@ void TextBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     const Rect inner{r.x + border(), r.y + border(), r.w - 2 * border(), r.h - 2 * border()};
     const Rect c = clip.intersect(inner);
     if (c.empty()) return;
-    fill_clipped(t, inner, c, kWhite);
-    const size_t end = std::min(chars_.size(), first_ + kSpan);
+    fill_clipped(t, inner, c, scheme::window);
+    const size_t end = view_end();
     const std::string shown = to_utf8(std::u32string_view(chars_).substr(first_, end - first_));
     const int x0 = inner.x + 1;
-    draw_text(t, x0, inner.y, shown, font, kBlack, c.x, c.y, c.w, c.h);
+    draw_text(t, x0, inner.y, shown, font, scheme::window_text, c.x, c.y, c.w, c.h);
     if (!has_focus()) return;  // selection and caret belong to the focus
     const size_t lo = std::clamp(std::min(anchor_, caret_), first_, end);
     const size_t hi = std::clamp(std::max(anchor_, caret_), first_, end);

@@ -78,13 +78,14 @@ protected:
         audio_.reset();
         return Pcm::load(out_);
     }
-    // Per window of 1024 frames: the amplitude of a tone.
+    // Per window of 23.2 ms (1024 frames at 44.1 kHz): the amplitude of a tone.
     static std::vector<double> tone_track(const Pcm& pcm, double hz) {
         std::vector<double> v;
-        for (size_t f = 0; f + kWindow <= pcm.frames(); f += kWindow) v.push_back(pcm.tone(f, kWindow, hz));
+        const size_t window = size_t(std::lround(pcm.rate * kWindowS));
+        for (size_t f = 0; f + window <= pcm.frames(); f += window) v.push_back(pcm.tone(f, window, hz));
         return v;
     }
-    static constexpr size_t kWindow = 1024;
+    static constexpr double kWindowS = 1024.0 / 44100;
     static constexpr double kPresent = 0.01;  // amplitude of a tone that is clearly there (noise: 0.0002)
 
     fs::path dir_, out_;
@@ -176,6 +177,31 @@ std::vector<EndCase> end_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, EndOfTrack, ::testing::ValuesIn(end_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiskAudio, ThePiecesReverbSendIsHeard) {
+    // A short staccato note with the reverb send full or off: with it, the
+    // note rings on after its voice has died away.
+    auto piece = [](uint8_t send) {
+        Track t;
+        t.at(0, {0xC0, 0}).at(0, {0xB0, 91, send}).at(0, {0x90, 72, 110}).at(48, {0x80, 72, 0}).end(960);
+        return smf(0, 480, {t});
+    };
+    double rings[2];
+    for (int wet = 0; wet < 2; ++wet) {
+        put("r.mid", piece(wet ? 127 : 0));
+        midi().open("kiv\\r.mid");
+        midi().play();
+        ASSERT_TRUE(dones_.wait(size_t(wet) + 1, 3.0));
+        midi().close();
+        if (!wet) sleep_s(0.2);
+    }
+    Pcm pcm = finish();
+    // The two passes are the output's two stretches of sound.
+    auto spans = pcm.spans(20, 0.05);
+    ASSERT_EQ(spans.size(), 2u);
+    for (int i = 0; i < 2; ++i) rings[i] = pcm.seconds(spans[size_t(i)].second - spans[size_t(i)].first);
+    EXPECT_GT(rings[1], rings[0] + 0.08) << "dry " << rings[0] << " s, with reverb " << rings[1] << " s";
+}
 
 TEST_F(DiskAudio, CloseSilencesAtOnceAndNeverRaisesDone) {
     put("3.mid", organ_piece(1, 1.0, {69}));
@@ -348,14 +374,23 @@ TEST_F(DiskAudio, ANewWaveSoundEndsTheOneStillPlaying) {
     sleep_s(0.8);
     Pcm pcm = finish();
     auto first = tone_track(pcm, 1000), second = tone_track(pcm, 1500);
-    size_t n_first = 0, last_first = 0, first_second = SIZE_MAX;
+    size_t n_first = 0, first_second = SIZE_MAX, last_second = 0;
     for (size_t w = 0; w < first.size(); ++w) {
-        if (first[w] > kPresent) ++n_first, last_first = w;
-        if (second[w] > kPresent && first_second == SIZE_MAX) first_second = w;
+        if (first[w] > kPresent) ++n_first;
+        if (second[w] > kPresent) {
+            if (first_second == SIZE_MAX) first_second = w;
+            last_second = w;
+        }
     }
     ASSERT_NE(first_second, SIZE_MAX) << "the second sound did not play";
     EXPECT_GE(n_first, 8u) << "the first sound did not play";
-    EXPECT_LE(last_first, first_second + 1) << "the first sound went on under the second";
+    // Past the change-over, the first tone is in no window: the window that
+    // holds the second sound's abrupt end has energy at every frequency.
+    for (size_t w = first_second + 2; w < first.size(); ++w) {
+        if (w + 1 < last_second || w > last_second + 1) {
+            EXPECT_LE(first[w], kPresent) << "the first sound went on, window " << w;
+        }
+    }
 }
 
 TEST_F(DiskAudio, SyncHoldsTheCallerUntilTheSoundHasEndedAsyncDoesNot) {
@@ -389,8 +424,9 @@ class WaveFile : public DiskAudio, public ::testing::WithParamInterface<WaveCase
 
 TEST_P(WaveFile, PlaysTheFileOrElseTheDefaultSound) {
     const WaveCase& c = GetParam();
-    if (c.fifo) ASSERT_EQ(mkfifo((dir_ / "kiv" / "tone.wav").c_str(), 0600), 0);
-    else if (!c.data.empty()) put("tone.wav", c.data);
+    if (c.fifo) {
+        ASSERT_EQ(mkfifo((dir_ / "kiv" / "tone.wav").c_str(), 0600), 0);
+    } else if (!c.data.empty()) put("tone.wav", c.data);
     else put("empty.wav", {});
     wave().play(c.path, rt::SND_SYNC);
     sleep_s(0.1);

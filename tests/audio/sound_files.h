@@ -16,6 +16,7 @@
 
 #include "art/audio.h"
 #include "art/midi.h"
+#include "backend/sdl/audio.h"
 
 namespace soundfiles {
 
@@ -78,10 +79,10 @@ inline void write_file(const std::filesystem::path& p, const std::vector<uint8_t
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-// What the disk driver wrote: 16-bit stereo frames.
+// What the disk driver wrote: 16-bit stereo frames at the device's rate.
 struct Pcm {
     std::vector<int16_t> s;
-    int rate = 44100;
+    int rate = rt::AudioOptions{}.rate;
 
     static Pcm load(const std::filesystem::path& p) {
         Pcm pcm;

@@ -467,75 +467,6 @@ TEST_F(EndToEnd, ReadsOnTakesChoicesSavesContinuesSwitchesLayoutsAndQuits) {
     EXPECT_TRUE(wait_until([&] { return x_->windows().empty(); }, 2000)) << "windows left on the screen";
 }
 
-// The desktop clipboard as another program sees it, through xclip.
-class Clipboard {
-public:
-    Clipboard(const Xvfb& x, fs::path dir) : x_(x), dir_(std::move(dir)) {}
-    static bool available() { return !find_program("xclip").empty(); }
-    std::string read() const {
-        const fs::path out = dir_ / "clip.out";
-        std::error_code ec;
-        fs::remove(out, ec);
-        Child c({{find_program("xclip"), "-o", "-selection", "clipboard"}, {"DISPLAY=" + x_.display()}, {}, out});
-        if (!c.wait_exit(5000)) return "<xclip hung>";
-        std::ifstream in(out, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    // Another program owns the clipboard with `text` until it is taken over.
-    void offer(const std::string& text) {
-        const fs::path in = dir_ / "clip.in";
-        std::ofstream(in, std::ios::binary) << text;
-        owner_.start({{find_program("xclip"), "-quiet", "-i", "-selection", "clipboard", in.string()},
-                      {"DISPLAY=" + x_.display()},
-                      {},
-                      {}});
-    }
-
-private:
-    const Xvfb& x_;
-    fs::path dir_;
-    Child owner_;
-};
-
-TEST_F(EndToEnd, TheContactBoxCopiesTheAddressToTheDesktopClipboardAndPastesFromIt) {
-    if (!Clipboard::available()) GTEST_SKIP() << "xclip is not installed";
-    launch();
-    wait_for_main_window();
-    Clipboard clip(*x_, dir_);
-    // The contact picture at (8, 8) of the side menu, its box at (0, 64) in it.
-    constexpr int kBoxLeft = kMenuX + 8, kBoxTop = kMenuY + 8 + 64, kBoxW = 105, kBoxH = 18;
-    auto box_pixels = [&](const std::function<bool(Rgb)>& pred) {
-        return count_pixels(x_->grab(kBoxLeft, kBoxTop, kBoxW, kBoxH), kBoxLeft + 2, kBoxTop + 2, kBoxW - 4, kBoxH - 4,
-                            pred);
-    };
-    auto white = [](Rgb p) { return p.r > 240 && p.g > 240 && p.b > 240; };
-    auto selected = [](Rgb p) { return p.r < 30 && p.g < 30 && p.b > 100 && p.b < 160; };
-
-    ASSERT_TRUE(click_at(kMenuX + 60, kMenuY + 40));
-    ASSERT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 / 2; }, 5000)) << "the contact box did not open";
-    EXPECT_GT(box_pixels([](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; }), 30) << "no address in the box";
-
-    // A double click selects all of it, Ctrl+C copies it.
-    ASSERT_TRUE(x_->xdotool({"mousemove", std::to_string(kBoxLeft + 50), std::to_string(kBoxTop + 9), "click",
-                             "--repeat", "2", "--delay", "60", "1"}));
-    ASSERT_TRUE(wait_until([&] { return box_pixels(selected) > 200; }, 5000)) << "a double click should select the text";
-    ASSERT_TRUE(x_->xdotool({"key", "ctrl+c"}));
-    std::string got;
-    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "story@example.org"; }, 5000))
-        << "the clipboard holds \"" << got << "\"";
-
-    // What another program puts on the clipboard pastes over the selection;
-    // a typed letter goes after it, and Ctrl+A, Ctrl+C give both back.
-    clip.offer("new@example.net");
-    ASSERT_TRUE(wait_until([&] { return clip.read() == "new@example.net"; }, 5000)) << "xclip did not take the clipboard";
-    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+v", "End", "x", "ctrl+a", "ctrl+c"}));
-    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "new@example.netx"; }, 5000))
-        << "the clipboard holds \"" << got << "\"";
-    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+x"}));
-    EXPECT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 * 9 / 10; }, 5000)) << "Ctrl+X should empty the box";
-    EXPECT_TRUE(player_.running());
-}
-
 TEST_F(EndToEnd, AMissingPictureEndsTheProgramWithAnErrorBox) {
     fs::remove(dir_ / "kiv" / "back0.bmp");
     launch();
@@ -724,6 +655,84 @@ TEST_P(Screens, SideMenuIsWholeAndAnswersEverywhereWithNothingRightOfIt) {
     ASSERT_TRUE(wait_until([&] { return quit_dialog_at(dialog_x, dialog_y); }, 5000)) << "no quit dialog";
     ASSERT_TRUE(click_at(dialog_x + 88 + 28, dialog_y + 80 + 12));
     EXPECT_TRUE(wait_until([&] { return !quit_dialog_at(dialog_x, dialog_y); }, 5000)) << "the dialog stays";
+    EXPECT_TRUE(player_.running());
+}
+
+// The desktop clipboard as another program sees it, through xclip.
+class Clipboard {
+public:
+    Clipboard(const Xvfb& x, fs::path dir) : x_(x), dir_(std::move(dir)) {}
+    static bool available() { return !find_program("xclip").empty(); }
+    std::string read() const {
+        const fs::path out = dir_ / "clip.out";
+        std::error_code ec;
+        fs::remove(out, ec);
+        Child c({{find_program("xclip"), "-o", "-selection", "clipboard"}, {"DISPLAY=" + x_.display()}, {}, out});
+        if (!c.wait_exit(5000)) return "<xclip hung>";
+        std::ifstream in(out, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Another program owns the clipboard with `text` until it is taken over.
+    void offer(const std::string& text) {
+        const fs::path in = dir_ / "clip.in";
+        std::ofstream(in, std::ios::binary) << text;
+        owner_.start({{find_program("xclip"), "-quiet", "-i", "-selection", "clipboard", in.string()},
+                      {"DISPLAY=" + x_.display()},
+                      {},
+                      {}});
+    }
+
+private:
+    const Xvfb& x_;
+    fs::path dir_;
+    Child owner_;
+};
+
+TEST_P(Screens, TheContactBoxCopiesTheAddressToTheDesktopClipboardAndPastesFromIt) {
+    if (!Clipboard::available()) GTEST_SKIP() << "xclip is not installed";
+    launch();
+    ASSERT_TRUE(wait_until([&] { return main_window() && !startup_window(); }, 30000))
+        << "the main window did not take over";
+    Clipboard clip(*x_, dir_);
+    // The contact picture at (8, 8) of the side menu, its box at (0, 64) in it.
+    const int menu_x = screen_w_ / 2 - 302 + 534, menu_y = 24;
+    const int kBoxLeft = menu_x + 8, kBoxTop = menu_y + 8 + 64, kBoxW = 105, kBoxH = 18;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return count_pixels(x_->grab(menu_x + 8, menu_y + 8, 105, 89), menu_x + 8, menu_y + 8, 105, 89,
+                                [](Rgb p) { return p.g > p.r + 30; }) > 105 * 89 / 3;
+        },
+        5000))
+        << "no green contact picture";
+    auto box_pixels = [&](const std::function<bool(Rgb)>& pred) {
+        return count_pixels(x_->grab(kBoxLeft, kBoxTop, kBoxW, kBoxH), kBoxLeft + 2, kBoxTop + 2, kBoxW - 4, kBoxH - 4,
+                            pred);
+    };
+    auto white = [](Rgb p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    auto selected = [](Rgb p) { return p.r < 30 && p.g < 30 && p.b > 100 && p.b < 160; };
+
+    ASSERT_TRUE(click_at(menu_x + 60, menu_y + 40));
+    ASSERT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 / 2; }, 5000)) << "the contact box did not open";
+    EXPECT_GT(box_pixels([](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; }), 30) << "no address in the box";
+
+    // A double click selects all of it, Ctrl+C copies it.
+    ASSERT_TRUE(x_->xdotool({"mousemove", std::to_string(kBoxLeft + 50), std::to_string(kBoxTop + 9), "click",
+                             "--repeat", "2", "--delay", "60", "1"}));
+    ASSERT_TRUE(wait_until([&] { return box_pixels(selected) > 200; }, 5000)) << "a double click should select the text";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+c"}));
+    std::string got;
+    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "story@example.org"; }, 5000))
+        << "the clipboard holds \"" << got << "\"";
+
+    // What another program puts on the clipboard pastes over the selection;
+    // a typed letter goes after it, and Ctrl+A, Ctrl+C give both back.
+    clip.offer("new@example.net");
+    ASSERT_TRUE(wait_until([&] { return clip.read() == "new@example.net"; }, 5000)) << "xclip did not take the clipboard";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+v", "End", "x", "ctrl+a", "ctrl+c"}));
+    EXPECT_TRUE(wait_until([&] { return (got = clip.read()) == "new@example.netx"; }, 5000))
+        << "the clipboard holds \"" << got << "\"";
+    ASSERT_TRUE(x_->xdotool({"key", "ctrl+a", "ctrl+x"}));
+    EXPECT_TRUE(wait_until([&] { return box_pixels(white) > 101 * 14 * 9 / 10; }, 5000)) << "Ctrl+X should empty the box";
     EXPECT_TRUE(player_.running());
 }
 

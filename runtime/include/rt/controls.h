@@ -272,6 +272,7 @@ public:
 private:
     int width_of(size_t from, size_t to) const;
     int room() const;
+    size_t view_end() const;
     size_t index_at(double x) const;
     void move_caret(size_t to, bool extend);
     void replace_selection(std::u32string_view with);
