@@ -4,6 +4,7 @@
 // the layouts, the quit dialog, the refusal of large fonts and the error stop
 // when a picture is missing. Every wait has a time limit and every process
 // started here is killed at the end.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -656,6 +657,87 @@ TEST_P(Screens, SideMenuIsWholeAndAnswersEverywhereWithNothingRightOfIt) {
     ASSERT_TRUE(click_at(dialog_x + 88 + 28, dialog_y + 80 + 12));
     EXPECT_TRUE(wait_until([&] { return !quit_dialog_at(dialog_x, dialog_y); }, 5000)) << "the dialog stays";
     EXPECT_TRUE(player_.running());
+}
+
+// Where the pixels that `pred` picks lie inside a rectangle of a shot.
+struct Extent {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    long n = 0;
+};
+Extent extent(const Shot& s, int x, int y, int w, int h, const std::function<bool(Rgb)>& pred) {
+    Extent e;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx)
+            if (s.contains(xx, yy) && pred(rgb_of(s.at(xx, yy)))) {
+                e.left = std::min(e.left, xx - x), e.right = std::max(e.right, xx - x);
+                e.top = std::min(e.top, yy - y), e.bottom = std::max(e.bottom, yy - y);
+                ++e.n;
+            }
+    return e;
+}
+
+// Every side-menu caption stands on one line inside its item, and the first
+// date plate's text stays inside the stage, whatever the screen's size.
+TEST_P(Screens, CaptionsStandOnOneLineAndTheDatePlateStaysInsideTheStage) {
+    launch();
+    ASSERT_TRUE(wait_until([&] { return main_window() && !startup_window(); }, 30000))
+        << "the main window did not take over";
+    // Places move with the screen's width: the stage's left edge is 50 px
+    // left of centre.
+    const int stage_x = screen_w_ / 2 - 302, menu_x = stage_x + 534, menu_y = 24;
+    const int dx = stage_x - (kStageX - 2);
+    auto text_now = [&] { return x_->grab(kTextX + dx, kTextY, kTextW, kTextH); };
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const Shot t = text_now();
+            return count_pixels(t, t.x, t.y, t.w, t.h, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }) >
+                   100;
+        },
+        5000))
+        << "no message text";
+    // The captions are navy on the grey item faces; a line of text at `pt`
+    // points is pt * 96 / 72 pixels high, so a wrapped caption would light
+    // pixels in the item's rows below that.
+    struct Item {
+        const char* caption;
+        int top;
+        int pt;
+    };
+    const Item items[] = {{"ＭＢ", 120, 20}, {"６４０X４８０", 168, 15}, {"８００Ｘ６００", 208, 15}, {"終了", 288, 20}};
+    auto navy = [](Rgb p) { return p.r < 80 && p.g < 80 && p.b > 60 && p.b < 160; };
+    const Shot menu = x_->grab(menu_x, menu_y, 125, 485);
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.caption);
+        const int line = it.pt * 96 / 72;
+        const Extent e = extent(menu, menu_x, menu_y + it.top, 121, 33, navy);
+        ASSERT_GT(e.n, 60) << "no caption drawn";
+        EXPECT_LT(e.bottom, line) << "a second line of the caption shows";
+        EXPECT_GT(e.left, 2) << "the caption touches the item's left edge";
+        EXPECT_LT(e.right, 118) << "the caption touches the item's right edge";
+        // Centred: as much room on the left as on the right.
+        EXPECT_LE(std::abs(e.left - (120 - e.right)), 3) << "the caption is not centred on one line";
+    }
+
+    // The title line, then a wipe to the classroom that puts up the date
+    // plate, at (300, 0) of the stage's drawing area, before any figure
+    // stands there.
+    for (const char* step : {"the title line", "the wipe and the first line"}) {
+        const Shot before = text_now();
+        ASSERT_TRUE(click_at(kTextX + dx + kTextW / 2, kTextY + kTextH / 2));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                const Shot now = text_now();
+                return differs(before, now) && !greyed(now);
+            },
+            10000))
+            << "no new text after " << step;
+    }
+    const int plate_x = stage_x + 2 + 300, plate_y = 24 + 2;
+    // The plate's white text, in the band of rows that its lettering uses.
+    const Extent text = extent(x_->grab(plate_x, plate_y, 200, 64), plate_x, plate_y + 8, 200, 48,
+                               [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    ASSERT_GT(text.n, 100) << "no date on the plate";
+    EXPECT_LT(text.right, 200 - 8) << "the date runs to the stage's right edge";
 }
 
 // The desktop clipboard as another program sees it, through xclip.
