@@ -73,6 +73,24 @@ protected:
     void put(const std::string& name, const std::vector<uint8_t>& data) { write_file(dir_ / "kiv" / name, data); }
     rt::MidiDevice& midi() { return audio_->midi(); }
     rt::WavePlayer& wave() { return audio_->wave(); }
+    // Seconds of output the driver has written so far: the stream's own
+    // clock, which falls behind real time on a loaded machine.
+    double written_s() const {
+        std::error_code ec;
+        const auto bytes = fs::file_size(out_, ec);
+        return ec ? 0.0 : double(bytes) / 4 / Pcm{}.rate;
+    }
+    // Waits until the stream has played `s` seconds more (within a generous
+    // real-time limit); false if it never did.
+    bool stream_plays(double s) {
+        const double until = written_s() + s;
+        const auto give_up = Clock::now() + std::chrono::seconds(30);
+        while (written_s() < until) {
+            if (Clock::now() > give_up) return false;
+            sleep_s(0.005);
+        }
+        return true;
+    }
     // Closes the device and returns everything it played.
     Pcm finish() {
         audio_.reset();
@@ -369,16 +387,20 @@ TEST_F(DiskAudio, ANewWaveSoundEndsTheOneStillPlaying) {
     put("long.wav", sine_wav(1000, 1.0));
     put("short.wav", sine_wav(1500, 0.3));
     wave().play("kiv\\long.wav", rt::SND_ASYNC);
-    sleep_s(0.3);
+    ASSERT_TRUE(stream_plays(0.3));
     wave().play("kiv\\short.wav", rt::SND_ASYNC);
-    sleep_s(0.8);
+    ASSERT_TRUE(stream_plays(0.6));  // past the end of the short sound
     Pcm pcm = finish();
     auto first = tone_track(pcm, 1000), second = tone_track(pcm, 1500);
     size_t n_first = 0, first_second = SIZE_MAX, last_second = 0;
+    // The window in which the first sound sets in abruptly has a little energy
+    // at every frequency, the second tone's too (how much depends on where
+    // the onset falls in it): the second sound starts at the first of two
+    // windows running that hold its tone.
     for (size_t w = 0; w < first.size(); ++w) {
         if (first[w] > kPresent) ++n_first;
         if (second[w] > kPresent) {
-            if (first_second == SIZE_MAX) first_second = w;
+            if (first_second == SIZE_MAX && w + 1 < second.size() && second[w + 1] > kPresent) first_second = w;
             last_second = w;
         }
     }
