@@ -1,6 +1,8 @@
 // The sound back end on SDL's disk driver, which writes the mixed output to
 // a file in real time: what the player would hear, and when the music
 // device reports the end of a piece. These tests take real time.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -151,19 +153,51 @@ struct EndCase {
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
-class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCase> {};
+class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCase> {
+protected:
+    // Frames mixed so far, counted after each mix of the device.
+    static void SDLCALL count_frames(void* self, Uint8*, int len) {
+        static_cast<EndOfTrack*>(self)->mixed_ += size_t(len) / 4;
+    }
+    // The open device: the one that plays.
+    static SDL_AudioDeviceID playing_device() {
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+        return 0;
+    }
+    std::atomic<size_t> mixed_{0};
+};
 
 TEST_P(EndOfTrack, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
     const EndCase& c = GetParam();
+    const SDL_AudioDeviceID dev = playing_device();
+    ASSERT_NE(dev, 0u);
+    Mix_SetPostMix(count_frames, this);
+    // Where in the output the done came, and where the close took hold:
+    // with the device locked no mix is half done. The note sounds on for
+    // as long as the test takes to answer, which a loaded machine stretches;
+    // only the done's own lateness counts.
+    std::atomic<size_t> mixed_at_done{0};
+    midi().notify_done = [&] {
+        SDL_LockAudioDevice(dev);
+        mixed_at_done = mixed_.load();
+        SDL_UnlockAudioDevice(dev);
+        dones_.hit();
+    };
     put("2.mid", c.file);
     midi().open("kiv\\2.mid");
     midi().play();
     ASSERT_TRUE(dones_.wait(1, c.length + 2.0));
+    SDL_LockAudioDevice(dev);
+    const size_t mixed_at_close = mixed_;
     midi().close();
+    SDL_UnlockAudioDevice(dev);
+    Mix_SetPostMix(nullptr, nullptr);
     Pcm pcm = finish();
     auto spans = pcm.spans();
     ASSERT_FALSE(spans.empty());
-    double late = pcm.seconds(spans.back().second - spans.front().first) - c.length;
+    const double answer = pcm.seconds(mixed_at_close - mixed_at_done);
+    double late = pcm.seconds(spans.back().second - spans.front().first) - answer - c.length;
     EXPECT_GT(late, -0.005) << "done before the end of track";
     EXPECT_LT(late, 0.050) << "done " << late * 1000 << " ms after the end of track";
 }
