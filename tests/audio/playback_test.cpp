@@ -105,12 +105,23 @@ protected:
         for (size_t f = 0; f + window <= pcm.frames(); f += window) v.push_back(pcm.tone(f, window, hz));
         return v;
     }
+    // Frames mixed so far, counted after each mix of the device.
+    static void SDLCALL count_frames(void* self, Uint8*, int len) {
+        static_cast<DiskAudio*>(self)->mixed_ += size_t(len) / 4;
+    }
+    // The open device: the one that plays.
+    static SDL_AudioDeviceID playing_device() {
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+        return 0;
+    }
     static constexpr double kWindowS = 1024.0 / 44100;
     static constexpr double kPresent = 0.01;  // amplitude of a tone that is clearly there (noise: 0.0002)
 
     fs::path dir_, out_;
     std::unique_ptr<rt::AudioSystem> audio_;
     Dones dones_;
+    std::atomic<size_t> mixed_{0};
 };
 
 // ---------------------------------------------------------------------------
@@ -153,20 +164,7 @@ struct EndCase {
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
-class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCase> {
-protected:
-    // Frames mixed so far, counted after each mix of the device.
-    static void SDLCALL count_frames(void* self, Uint8*, int len) {
-        static_cast<EndOfTrack*>(self)->mixed_ += size_t(len) / 4;
-    }
-    // The open device: the one that plays.
-    static SDL_AudioDeviceID playing_device() {
-        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
-            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
-        return 0;
-    }
-    std::atomic<size_t> mixed_{0};
-};
+class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndOfTrack, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
     const EndCase& c = GetParam();
@@ -258,12 +256,24 @@ TEST_F(DiskAudio, ThePiecesReverbSendIsHeard) {
 TEST_F(DiskAudio, CloseSilencesAtOnceAndNeverRaisesDone) {
     put("3.mid", organ_piece(1, 1.0, {69}));
     midi().open("kiv\\3.mid");
-    auto t0 = Clock::now();
+    // The close's time on the output's own clock, which falls behind real
+    // time on a loaded machine: the frames mixed from the play to the close,
+    // counted with the device locked so that no mix is half done.
+    const SDL_AudioDeviceID dev = playing_device();
+    ASSERT_NE(dev, 0u);
+    Mix_SetPostMix(count_frames, this);
+    SDL_LockAudioDevice(dev);
     midi().play();
+    const size_t mixed_at_play = mixed_;
+    SDL_UnlockAudioDevice(dev);
     sleep_s(0.4);
+    SDL_LockAudioDevice(dev);
     midi().close();
-    double closed_at = since(t0);
-    sleep_s(1.0);  // well past the piece's end of track
+    const size_t mixed_at_close = mixed_;
+    SDL_UnlockAudioDevice(dev);
+    Mix_SetPostMix(nullptr, nullptr);
+    const double closed_at = double(mixed_at_close - mixed_at_play) / Pcm{}.rate;
+    ASSERT_TRUE(stream_plays(1.0));  // well past the piece's end of track
     EXPECT_EQ(dones_.count(), 0u);
     // A second close and a play with nothing open change nothing.
     midi().close();
