@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +28,29 @@ double desktop_twips() {
     double t = SdlBackend::twips_for_dpi_resource(XGetDefault(dpy, "Xft", "dpi"));
     XCloseDisplay(dpy);
     return t;
+}
+
+// SDL wakes its own event wait with a message sent on a second connection
+// to one of our windows; when that window is destroyed at the same moment,
+// the server may take the destroy first and answer the message with
+// BadWindow. The wake is moot then, but Xlib's default handler would end the
+// program on it (at SDL_Quit at the latest). Only that error is let go; every
+// other one goes to the handler in place before.
+XErrorHandler previous_x_handler = nullptr;
+
+int x_error(Display* dpy, XErrorEvent* e) {
+    if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    return previous_x_handler ? previous_x_handler(dpy, e) : 0;
+}
+
+// Before SDL's video starts: SDL chains its own handler to this one, and
+// puts this one back when it shuts down, before it closes its connections.
+void let_go_of_late_wakes() {
+    static const bool once = [] {
+        previous_x_handler = XSetErrorHandler(x_error);
+        return true;
+    }();
+    (void)once;
 }
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
@@ -96,6 +120,7 @@ SdlBackend::SdlBackend(const AudioOptions& audio) {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    let_go_of_late_wakes();
     try {
         start_video();
     } catch (...) {

@@ -1,6 +1,8 @@
 // The sound back end on SDL's disk driver, which writes the mixed output to
 // a file in real time: what the player would hear, and when the music
 // device reports the end of a piece. These tests take real time.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -73,6 +75,24 @@ protected:
     void put(const std::string& name, const std::vector<uint8_t>& data) { write_file(dir_ / "kiv" / name, data); }
     rt::MidiDevice& midi() { return audio_->midi(); }
     rt::WavePlayer& wave() { return audio_->wave(); }
+    // Seconds of output the driver has written so far: the stream's own
+    // clock, which falls behind real time on a loaded machine.
+    double written_s() const {
+        std::error_code ec;
+        const auto bytes = fs::file_size(out_, ec);
+        return ec ? 0.0 : double(bytes) / 4 / Pcm{}.rate;
+    }
+    // Waits until the stream has played `s` seconds more (within a generous
+    // real-time limit); false if it never did.
+    bool stream_plays(double s) {
+        const double until = written_s() + s;
+        const auto give_up = Clock::now() + std::chrono::seconds(30);
+        while (written_s() < until) {
+            if (Clock::now() > give_up) return false;
+            sleep_s(0.005);
+        }
+        return true;
+    }
     // Closes the device and returns everything it played.
     Pcm finish() {
         audio_.reset();
@@ -85,12 +105,23 @@ protected:
         for (size_t f = 0; f + window <= pcm.frames(); f += window) v.push_back(pcm.tone(f, window, hz));
         return v;
     }
+    // Frames mixed so far, counted after each mix of the device.
+    static void SDLCALL count_frames(void* self, Uint8*, int len) {
+        static_cast<DiskAudio*>(self)->mixed_ += size_t(len) / 4;
+    }
+    // The open device: the one that plays.
+    static SDL_AudioDeviceID playing_device() {
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+        return 0;
+    }
     static constexpr double kWindowS = 1024.0 / 44100;
     static constexpr double kPresent = 0.01;  // amplitude of a tone that is clearly there (noise: 0.0002)
 
     fs::path dir_, out_;
     std::unique_ptr<rt::AudioSystem> audio_;
     Dones dones_;
+    std::atomic<size_t> mixed_{0};
 };
 
 // ---------------------------------------------------------------------------
@@ -137,15 +168,34 @@ class EndOfTrack : public DiskAudio, public ::testing::WithParamInterface<EndCas
 
 TEST_P(EndOfTrack, DoneComesAtTheEndOfTrackEvenWhileANoteStillSounds) {
     const EndCase& c = GetParam();
+    const SDL_AudioDeviceID dev = playing_device();
+    ASSERT_NE(dev, 0u);
+    Mix_SetPostMix(count_frames, this);
+    // Where in the output the done came, and where the close took hold:
+    // with the device locked no mix is half done. The note sounds on for
+    // as long as the test takes to answer, which a loaded machine stretches;
+    // only the done's own lateness counts.
+    std::atomic<size_t> mixed_at_done{0};
+    midi().notify_done = [&] {
+        SDL_LockAudioDevice(dev);
+        mixed_at_done = mixed_.load();
+        SDL_UnlockAudioDevice(dev);
+        dones_.hit();
+    };
     put("2.mid", c.file);
     midi().open("kiv\\2.mid");
     midi().play();
     ASSERT_TRUE(dones_.wait(1, c.length + 2.0));
+    SDL_LockAudioDevice(dev);
+    const size_t mixed_at_close = mixed_;
     midi().close();
+    SDL_UnlockAudioDevice(dev);
+    Mix_SetPostMix(nullptr, nullptr);
     Pcm pcm = finish();
     auto spans = pcm.spans();
     ASSERT_FALSE(spans.empty());
-    double late = pcm.seconds(spans.back().second - spans.front().first) - c.length;
+    const double answer = pcm.seconds(mixed_at_close - mixed_at_done);
+    double late = pcm.seconds(spans.back().second - spans.front().first) - answer - c.length;
     EXPECT_GT(late, -0.005) << "done before the end of track";
     EXPECT_LT(late, 0.050) << "done " << late * 1000 << " ms after the end of track";
 }
@@ -206,12 +256,24 @@ TEST_F(DiskAudio, ThePiecesReverbSendIsHeard) {
 TEST_F(DiskAudio, CloseSilencesAtOnceAndNeverRaisesDone) {
     put("3.mid", organ_piece(1, 1.0, {69}));
     midi().open("kiv\\3.mid");
-    auto t0 = Clock::now();
+    // The close's time on the output's own clock, which falls behind real
+    // time on a loaded machine: the frames mixed from the play to the close,
+    // counted with the device locked so that no mix is half done.
+    const SDL_AudioDeviceID dev = playing_device();
+    ASSERT_NE(dev, 0u);
+    Mix_SetPostMix(count_frames, this);
+    SDL_LockAudioDevice(dev);
     midi().play();
+    const size_t mixed_at_play = mixed_;
+    SDL_UnlockAudioDevice(dev);
     sleep_s(0.4);
+    SDL_LockAudioDevice(dev);
     midi().close();
-    double closed_at = since(t0);
-    sleep_s(1.0);  // well past the piece's end of track
+    const size_t mixed_at_close = mixed_;
+    SDL_UnlockAudioDevice(dev);
+    Mix_SetPostMix(nullptr, nullptr);
+    const double closed_at = double(mixed_at_close - mixed_at_play) / Pcm{}.rate;
+    ASSERT_TRUE(stream_plays(1.0));  // well past the piece's end of track
     EXPECT_EQ(dones_.count(), 0u);
     // A second close and a play with nothing open change nothing.
     midi().close();
@@ -369,16 +431,20 @@ TEST_F(DiskAudio, ANewWaveSoundEndsTheOneStillPlaying) {
     put("long.wav", sine_wav(1000, 1.0));
     put("short.wav", sine_wav(1500, 0.3));
     wave().play("kiv\\long.wav", rt::SND_ASYNC);
-    sleep_s(0.3);
+    ASSERT_TRUE(stream_plays(0.3));
     wave().play("kiv\\short.wav", rt::SND_ASYNC);
-    sleep_s(0.8);
+    ASSERT_TRUE(stream_plays(0.6));  // past the end of the short sound
     Pcm pcm = finish();
     auto first = tone_track(pcm, 1000), second = tone_track(pcm, 1500);
     size_t n_first = 0, first_second = SIZE_MAX, last_second = 0;
+    // The window in which the first sound sets in abruptly has a little energy
+    // at every frequency, the second tone's too (how much depends on where
+    // the onset falls in it): the second sound starts at the first of two
+    // windows running that hold its tone.
     for (size_t w = 0; w < first.size(); ++w) {
         if (first[w] > kPresent) ++n_first;
         if (second[w] > kPresent) {
-            if (first_second == SIZE_MAX) first_second = w;
+            if (first_second == SIZE_MAX && w + 1 < second.size() && second[w + 1] > kPresent) first_second = w;
             last_second = w;
         }
     }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/fixture.h"
@@ -62,7 +63,8 @@ private:
     uint64_t s_;
 };
 
-// Allocator bytes in use (heap and mapped blocks).
+// Allocator bytes in use (heap and mapped blocks). Blocks a thread's
+// allocator cache keeps for reuse count as in use too.
 size_t heap_in_use() {
     struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
@@ -386,7 +388,12 @@ TEST(Soak, MonkeyPlaysTheBundledStoryWithoutErrorAndMemoryStaysFlat) {
     std::map<std::string, int> ends;
     RunFigures sum;
     for (int i = 1; i <= runs; ++i) {
-        const RunFigures f = monkey.run(i);
+        // Each run on a thread of its own: when it ends, its allocator cache
+        // goes back to the heap, so what is counted is what the program holds.
+        // (Kept across runs, that cache fills a little more with each one,
+        // which looks like a leak.)
+        RunFigures f;
+        std::thread([&] { f = monkey.run(i); }).join();
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "seed " << seed << ", run " << i;
             return;
@@ -413,10 +420,13 @@ TEST(Soak, MonkeyPlaysTheBundledStoryWithoutErrorAndMemoryStaysFlat) {
                 sum.actions, sum.lines, sum.virtual_s, sum.choices, sum.continues, sum.erases);
     std::printf("soak: heap in use after runs 10..%d: %zu .. %zu bytes (spread %zu); resident %zu .. %zu kB\n", runs,
                 *hmin, *hmax, *hmax - *hmin, *rmin, *rmax);
+    std::string series;
+    for (size_t k = 9; k < heap.size(); ++k) series += " " + std::to_string(heap[k]);
     // A leak of even one small block per run shows as a steady rise.
     constexpr size_t kHeapTolerance = 64 * 1024;
-    EXPECT_LE(*hmax - *hmin, kHeapTolerance) << "memory in use grows from run to run";
-    EXPECT_LE(heap.back(), heap[9] + kHeapTolerance / 4) << "memory in use after the last run above the 10th";
+    EXPECT_LE(*hmax - *hmin, kHeapTolerance) << "memory in use grows from run to run:" << series;
+    EXPECT_LE(heap.back(), heap[9] + kHeapTolerance / 4)
+        << "memory in use after the last run above the 10th:" << series;
 }
 
 }  // namespace

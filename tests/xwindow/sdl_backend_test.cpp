@@ -815,6 +815,49 @@ TEST_F(XWindow, MessageBoxBelongsToItsOwnersWindowAndNotAboveEveryProgram) {
     }
 }
 
+// SDL wakes its event wait by a message to one of our windows on a second
+// connection; when the window is destroyed at that moment the server may
+// answer with BadWindow, there or later at SDL_Quit. That must not end the
+// program.
+void send_to_a_window_just_destroyed() {
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const ::Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(dpy, w);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.format = 8;
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+}
+
+TEST_F(XWindow, AMessageToAWindowJustDestroyedDoesNotEndTheProgram) {
+    auto& f = app->create_form<TestForm>();
+    f.show();
+    ASSERT_TRUE(form_on_screen(f));
+    send_to_a_window_just_destroyed();
+    EXPECT_TRUE(form_on_screen(f)) << "the program goes on";
+    stop();  // SDL_Quit puts back the handler it found
+    send_to_a_window_just_destroyed();
+}
+
+// Asks for the size of a window that is not there.
+void ask_about_no_window() {
+    Display* dpy = XOpenDisplay(nullptr);
+    ::Window root;
+    int x, y;
+    unsigned w, h, border, depth;
+    XGetGeometry(dpy, ::Window(0x7fffff), &root, &x, &y, &w, &h, &border, &depth);
+    std::exit(0);
+}
+
+TEST_F(XWindow, OtherXErrorsStillEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ask_about_no_window(), ::testing::ExitedWithCode(1), "BadDrawable");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBox,
                          ::testing::Values(BoxCase{"Enter", "Return"}, BoxCase{"Space", "space"},
                                            BoxCase{"Escape", "Escape"}, BoxCase{"ClickOnOK", nullptr},
