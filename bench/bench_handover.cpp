@@ -37,7 +37,9 @@ void BM_HandOver(benchmark::State& state) {
             auto& rogo = app.create_form<startup::Frmrogo>(module);
             rogo.load();
             rogo.show();
-            rogo.design = player::prepare_main_window();  // as while it waits for the probe
+            // As while it waits for the probe.
+            rogo.design = player::prepare_main_window();
+            rogo.tables = player::Frmmain::decode_tables_ahead();
             module.fastpc = 1;
             rogo.Label2.set_caption(" DATE LOADING.....");
             app.repaint_dirty(true);
