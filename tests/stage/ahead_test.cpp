@@ -38,6 +38,17 @@ std::vector<std::string> opened_after(const fs::path& dir, const std::function<v
 // last ticks is never taken as decoded, as it could change again unseen.
 void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
+// The load step stops at the load of kiv\back5.bmp with error `number`,
+// the loads before it done and none after it.
+void expect_load_stops_at_back5(Game& g, int number) {
+    EXPECT_FALSE(g.run([&] { g.main->load(); }));
+    ASSERT_TRUE(g.error.has_value());
+    EXPECT_EQ(g.error->number, number);
+    EXPECT_TRUE(stage_test::names(g.error, "kiv\\back5.bmp"));
+    EXPECT_NE(g.main->backpic[4], nullptr);
+    EXPECT_EQ(g.main->backpic[6], nullptr);
+}
+
 std::vector<std::string> load_order() {
     std::vector<std::string> v;
     for (const auto& l : player::Frmmain::table_loads()) v.push_back(l.path.substr(4));
@@ -77,12 +88,7 @@ TEST(TablesDecodedAhead, FileGoneSinceStopsTheLoadAtItsTurn) {
     settle();
     g.main->pictures_ahead = player::Frmmain::decode_tables_ahead();
     fs::remove(g.scratch.path() / "kiv" / "back5.bmp");
-    EXPECT_FALSE(g.run([&] { g.main->load(); }));
-    ASSERT_TRUE(g.error.has_value());
-    EXPECT_EQ(g.error->number, rt::ERR_FILE_NOT_FOUND);
-    EXPECT_TRUE(stage_test::names(g.error, "kiv\\back5.bmp"));
-    EXPECT_NE(g.main->backpic[4], nullptr);
-    EXPECT_EQ(g.main->backpic[6], nullptr);
+    expect_load_stops_at_back5(g, rt::ERR_FILE_NOT_FOUND);
 }
 
 TEST(TablesDecodedAhead, FileThatFailsAheadFailsOnlyAtItsLoad) {
@@ -93,12 +99,7 @@ TEST(TablesDecodedAhead, FileThatFailsAheadFailsOnlyAtItsLoad) {
     EXPECT_EQ(ahead.find(*rt::resolve_asset("kiv\\back5.bmp")), nullptr);
     EXPECT_NE(ahead.find(*rt::resolve_asset("kiv\\back4.bmp")), nullptr);
     g.main->pictures_ahead = std::move(ahead);
-    EXPECT_FALSE(g.run([&] { g.main->load(); }));
-    ASSERT_TRUE(g.error.has_value());
-    EXPECT_EQ(g.error->number, rt::ERR_INVALID_PICTURE);
-    EXPECT_TRUE(stage_test::names(g.error, "kiv\\back5.bmp"));
-    EXPECT_NE(g.main->backpic[4], nullptr);
-    EXPECT_EQ(g.main->backpic[6], nullptr);
+    expect_load_stops_at_back5(g, rt::ERR_INVALID_PICTURE);
 }
 
 }  // namespace
