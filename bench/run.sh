@@ -22,17 +22,21 @@ cmake --build "$out" --target storyplayer storybench -j "${BENCH_JOBS:-6}" >"$ou
   { tail -40 "$out/build.log"; exit 2; }
 
 sizes="${BENCH_SIZES:-1024x768 1920x1080}"
-declare -A mem handover
+declare -A mem handover ahead
 for size in $sizes; do
   echo "bench: $size: running the benchmarks (about two minutes)..."
   STORY_OWN_XVFB=1 STORY_BENCH_SCREEN="$size" SDL_AUDIODRIVER=dummy "$out/bench/storybench" --benchmark_filter=-BM_HandOver \
     --benchmark_out="$out/bench-$size.json" --benchmark_out_format=json >"$out/bench-$size.log" 2>&1 ||
     echo "bench: storybench ended with an error (see $out/bench-$size.log)"
   # The hand-over runs once a process, as in the program: the median of 5.
-  handover[$size]="$(for _ in 1 2 3 4 5; do
+  # Each line: the hand-over and the decoding done ahead in the wait, in ms.
+  runs="$(for _ in 1 2 3 4 5; do
     STORY_OWN_XVFB=1 STORY_BENCH_SCREEN="$size" SDL_AUDIODRIVER=dummy "$out/bench/storybench" --benchmark_filter=^BM_HandOver \
-      --benchmark_format=json 2>/dev/null | jq -r '.benchmarks[0].handover_ms // empty'
-  done | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')"
+      --benchmark_format=json 2>/dev/null | jq -r '.benchmarks[0] | select(.handover_ms != null) | "\(.handover_ms) \(.decoded_ahead_ms)"'
+  done)"
+  median() { awk -v c="$1" 'NF { print $c }' <<<"$runs" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+  handover[$size]="$(median 1)"
+  ahead[$size]="$(median 2)"
   echo "bench: $size: measuring the player's CPU and memory under Xvfb (about 25 s)..."
   mem[$size]="$("$root/bench/bench_memory.sh" "$out/storyplayer" "$size" 2>&1)"
 done
@@ -123,8 +127,10 @@ row "100 000-char line, repaint" "$(fmt '%.2f ms' "$rp") (one-line caption $(fmt
   "$(fmt '%.1f ms' "$frame") = one display frame" "<= 1/4 frame" "m <= r / 4" "$rp" "$frame"
 
 # From the start-up window's result text to the main window painted.
+# The 70 table pictures are decoded while the start-up window waits: shown
+# beside it, measured in the same processes.
 ho="${handover[$size]}"; load=$(get_time BM_LoadPictureTablesStoryAssets)
-row "hand-over to the main window" "$(fmt '%.1f ms' "$ho") (median of 5)" "$(fmt '%.1f ms' "$load") of it the 70 picture loads" "<= 60 ms" \
+row "hand-over to the main window" "$(fmt '%.1f ms' "$ho") (median of 5)" "$(fmt '%.1f ms' "${ahead[$size]}") before it, decoding the 70 pictures in the wait" "<= 60 ms" \
   "m <= 60" "$ho" ""
 
 # The load step's 70 table pictures (the story's own), and the window

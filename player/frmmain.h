@@ -12,6 +12,7 @@
 #include "player/store.h"
 #include "rt/app.h"
 #include "rt/controls.h"
+#include "rt/decoded_ahead.h"
 
 namespace player {
 
@@ -144,6 +145,18 @@ public:
 
     // ---- picture tables and assets ----
     void fill_tables();
+    // One load of the load step: the file and the table slot it fills.
+    struct TableLoad {
+        std::string path;
+        rt::Picture& (*slot)(Frmmain&, int);
+        int index;
+    };
+    // The load step's 70 loads, in their order.
+    static std::vector<TableLoad> table_loads();
+    // The table pictures decoded now, for a load step to come; the load step
+    // takes them from `pictures_ahead` where their files are unchanged.
+    static rt::DecodedAhead decode_tables_ahead();
+    rt::DecodedAhead pictures_ahead;
     // Loads "kiv\name.bmp" through the asset-name rules (53 / 481 on failure).
     rt::Picture load_picture(const std::string& path);
 

@@ -11,22 +11,32 @@
 
 namespace player {
 
+namespace {
+
+// Slot i of the table M of a main window.
+template <auto M>
+rt::Picture& in(Frmmain& m, int i) {
+    return (m.*M)[size_t(i)];
+}
+
+}  // namespace
+
 rt::Picture Frmmain::load_picture(const std::string& path) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
+    if (rt::Picture p = pictures_ahead.find(*file)) return p;
     return std::make_shared<const rt::Image>(rt::load_bmp(file->string(), path));
 }
 
-void Frmmain::fill_tables() {
+std::vector<Frmmain::TableLoad> Frmmain::table_loads() {
     // The character files load in this fixed order, which decides which
     // missing file stops the load first. Slots 3 to 7 share one mask file,
     // read once for each of them.
-    struct CharLoad {
+    static constexpr struct {
         bool mask;
         int slot;
         const char* path;
-    };
-    static constexpr CharLoad kChars[] = {
+    } kChars[] = {
         {false, 0, "kiv\\ayuki.bmp"},   {true, 0, "kiv\\ayukim.bmp"},   {true, 3, "kiv\\ayuki2m.bmp"},
         {false, 4, "kiv\\ayuki3.bmp"},  {true, 4, "kiv\\ayuki2m.bmp"},  {false, 1, "kiv\\usagi.bmp"},
         {false, 5, "kiv\\ayuki4.bmp"},  {true, 1, "kiv\\usagim.bmp"},   {false, 3, "kiv\\ayuki2.bmp"},
@@ -34,29 +44,43 @@ void Frmmain::fill_tables() {
         {false, 7, "kiv\\ayuki6.bmp"},  {true, 7, "kiv\\ayuki2m.bmp"},  {false, 8, "kiv\\usagi2.bmp"},
         {true, 8, "kiv\\usagi2m.bmp"},  {false, 2, "kiv\\dami.bmp"},    {true, 2, "kiv\\damim.bmp"},
     };
-    // Each load reads its file; a picture equal to one already read from the
-    // same file is kept once, shared by the slots.
-    std::vector<std::pair<const char*, rt::Picture>> read;
-    for (const auto& c : kChars) {
-        rt::Picture p = load_picture(c.path);
-        for (const auto& [path, earlier] : read)
-            if (std::string_view(path) == c.path && earlier->w == p->w && earlier->h == p->h && earlier->px == p->px)
-                p = earlier;
-        read.emplace_back(c.path, p);
-        (c.mask ? charmask : charpic)[size_t(c.slot)] = std::move(p);
-    }
-
+    std::vector<TableLoad> v;
+    for (const auto& c : kChars) v.push_back({c.path, c.mask ? &in<&Frmmain::charmask> : &in<&Frmmain::charpic>, c.slot});
     for (int k = 0; k <= 7; ++k) {
         const std::string base = "kiv\\pes" + std::to_string(k);
-        koukapic[size_t(k)] = load_picture(base + ".bmp");
-        koukamask[size_t(k)] = load_picture(base + "m.bmp");
+        v.push_back({base + ".bmp", &in<&Frmmain::koukapic>, k});
+        v.push_back({base + "m.bmp", &in<&Frmmain::koukamask>, k});
     }
-    for (int k = 0; k <= 5; ++k) monsterpic[size_t(k)] = load_picture("kiv\\monster" + std::to_string(k) + ".bmp");
+    for (int k = 0; k <= 5; ++k) v.push_back({"kiv\\monster" + std::to_string(k) + ".bmp", &in<&Frmmain::monsterpic>, k});
     for (int k = 0; k <= 28; ++k) {
         if (k == 2 || k == 20) continue;  // no pictures were made for these slots
-        backpic[size_t(k)] = load_picture("kiv\\back" + std::to_string(k) + ".bmp");
+        v.push_back({"kiv\\back" + std::to_string(k) + ".bmp", &in<&Frmmain::backpic>, k});
     }
-    for (int k = 0; k <= 2; ++k) srbackpic[size_t(k)] = load_picture("kiv\\srback" + std::to_string(k) + ".bmp");
+    for (int k = 0; k <= 2; ++k) v.push_back({"kiv\\srback" + std::to_string(k) + ".bmp", &in<&Frmmain::srbackpic>, k});
+    return v;
+}
+
+rt::DecodedAhead Frmmain::decode_tables_ahead() {
+    rt::DecodedAhead ahead;
+    for (const TableLoad& l : table_loads())
+        if (auto file = rt::resolve_asset(l.path)) ahead.decode(*file);
+    return ahead;
+}
+
+void Frmmain::fill_tables() {
+    // Each load reads its file; a picture equal to one already read from the
+    // same file is kept once, shared by the slots.
+    std::vector<std::pair<std::string, rt::Picture>> read;
+    for (const TableLoad& l : table_loads()) {
+        rt::Picture p = load_picture(l.path);
+        for (const auto& [path, earlier] : read)
+            if (path == l.path && (earlier == p || (earlier->w == p->w && earlier->h == p->h && earlier->px == p->px)))
+                p = earlier;
+        read.emplace_back(l.path, p);
+        l.slot(*this, l.index) = std::move(p);
+    }
+    // What was decoded ahead is in the tables now, or no longer wanted.
+    pictures_ahead.clear();
 }
 
 }  // namespace player

@@ -72,9 +72,12 @@ void Frmrogo::Timer1_Timer() {
         Timer1.set_enabled(false);
         Label2.set_caption("ＣＰＵの処理速度を調べています・・・・");
         Timer3.set_enabled(true);
-        // Three idle seconds: time to draw the main window's pictures, once
-        // the message is on the screen.
-        app().post([this] { design = player::prepare_main_window(); });
+        // Three idle seconds: time to draw the main window's pictures and
+        // decode its tables' files, once the message is on the screen.
+        app().post([this] {
+            design = player::prepare_main_window();
+            tables = player::Frmmain::decode_tables_ahead();
+        });
     }
 }
 
@@ -104,6 +107,7 @@ void Frmrogo::hand_over() {
     // the result text must be on the screen while the main window loads.
     app().repaint_dirty(true);
     main = &app().create_form<player::Frmmain>(module);
+    main->pictures_ahead = std::move(tables);
     main->load();
     unload();
     main->show();

@@ -28,6 +28,9 @@ public:
     // The main window's stored pictures, drawn while the window waits for
     // the probe and held until the main window has them.
     std::vector<rt::Picture> design;
+    // The main window's table pictures, decoded in the same wait; its load
+    // step still loads each in its turn, and fails where a file fails.
+    rt::DecodedAhead tables;
 
     void Form_Load() override;
     void Timer2_Timer();

@@ -65,6 +65,27 @@ TEST_F(Startup, LineGrowsForFortyTicksThenTheTitleRisesForTwelve) {
     EXPECT_DOUBLE_EQ(r.Line1.x1, 15);  // the line stays put
 }
 
+TEST_F(Startup, WaitDecodesTheTablesBeforeTheProbeAndAFailingFileStopsOnlyTheLoadStep) {
+    std::filesystem::remove(scratch.path() / "kiv" / "back5.bmp");
+    auto& r = open();
+    app.run_for(2000 + 1200 + 100);
+    EXPECT_FALSE(r.tables.empty());
+    EXPECT_TRUE(r.Timer3.enabled());
+    EXPECT_EQ(r.probecount, 0);
+    EXPECT_FALSE(app.ended());
+    EXPECT_TRUE(backend.boxes.empty());
+    backend.pass_us = 1000;
+    app.run_for(3000 + 3100);
+    ASSERT_TRUE(app.error().has_value());
+    EXPECT_EQ(app.error()->number, rt::ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(app.error()->where.substr(0, 13), "kiv\\back5.bmp");
+    EXPECT_EQ(r.probecount, 3000);
+    // The main window never showed; the start-up window is still there.
+    ASSERT_NE(r.main, nullptr);
+    EXPECT_FALSE(r.main->visible());
+    EXPECT_EQ(app.find_form<startup::Frmrogo>(), &r);
+}
+
 struct ProbeCase {
     int64_t pass_us;
     int64_t turns;
