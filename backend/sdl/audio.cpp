@@ -67,7 +67,8 @@ public:
         fluid_settings_setint(settings_, "player.reset-synth", 0);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return;
-        for (const auto& sf : o.soundfonts) {
+        for (auto sf : o.soundfonts) {
+            if (sf.is_relative()) sf = base_ / sf;
             std::error_code ec;
             if (!std::filesystem::exists(sf, ec)) continue;
             sfont_ = fluid_synth_sfload(synth_, sf.string().c_str(), 1);
