@@ -1,6 +1,5 @@
 // The cut soundfont: the presets the pieces play, sounding exactly as in
 // the installed soundfont, and no fault on a damaged file.
-#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "art/story.h"
 #include "audio/sound_files.h"
 #include "backend/sdl/audio.h"
+#include "backend/sdl/music_synth.h"
 #include "tools/sf2/sf2.h"
 
 namespace {
@@ -58,15 +58,7 @@ std::set<PresetId> played(const std::vector<std::pair<std::string, std::string>>
 // `seconds` of a piece from its start, as the player's synthesizer renders it.
 std::vector<float> render(const fs::path& font, const std::string& midi, double seconds) {
     const int rate = rt::AudioOptions{}.rate;
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setint(settings, "synth.reverb.active", 1);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setnum(settings, "synth.gain", 0.6);
-    fluid_settings_setint(settings, "synth.polyphony", 48);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "player.reset-synth", 0);
+    fluid_settings_t* settings = rt::new_music_settings(rate);
     fluid_synth_t* synth = new_fluid_synth(settings);
     std::vector<float> out;
     if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) {
