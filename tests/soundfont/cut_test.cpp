@@ -104,6 +104,8 @@ TEST_F(CutSoundfont, HoldsExactlyThePresetsThePiecesPlay) {
     }
     EXPECT_LT(kept.size(), full_ids.size() / 2);
     EXPECT_LT(cut->size(), full_.size());
+    // A cut is a soundfont of those presets alone: cutting it again changes nothing.
+    EXPECT_EQ(sf2::cut(*cut, wanted), cut);
 }
 
 TEST_F(CutSoundfont, EveryPieceSoundsTheSameAsWithTheWholeSoundfont) {

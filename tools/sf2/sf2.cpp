@@ -347,7 +347,7 @@ std::optional<std::string> cut(std::string_view sf2, const std::set<PresetId>& w
         // Each kept sample's points, its loop and the guard points after it,
         // copied whole; its four offsets move by the same amount.
         const uint32_t points = uint32_t(f.smpl.size() / 2);
-        const bool deep = f.sm24.size() >= points;
+        const bool deep = points > 0 && f.sm24.size() >= points;
         std::string smpl, sm24, shdr;
         std::vector<size_t> sample_order(samples.begin(), samples.end());
         for (size_t s : sample_order) {
@@ -383,7 +383,7 @@ std::optional<std::string> cut(std::string_view sf2, const std::set<PresetId>& w
         std::string info, sdta, pdta;
         info = std::string(f.info);
         append_chunk(sdta, "smpl", smpl);
-        if (deep) append_chunk(sdta, "sm24", sm24);
+        if (!sm24.empty()) append_chunk(sdta, "sm24", sm24);
         for (auto [id, data] : std::initializer_list<std::pair<std::string_view, const std::string*>>{
                  {"phdr", &p.hdr}, {"pbag", &p.bag}, {"pmod", &p.mod}, {"pgen", &p.gen}, {"inst", &i.hdr},
                  {"ibag", &i.bag}, {"imod", &i.mod}, {"igen", &i.gen}, {"shdr", &shdr}})
