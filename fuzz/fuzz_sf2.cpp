@@ -11,7 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     sf2::presets_played({bytes});
-    const std::set<sf2::PresetId> wanted = {{0, 0}, {0, 1}, {sf2::kDrumBank, 0}};
+    sf2::Keys low, all;
+    low.set(60);
+    all.set();
+    const sf2::Played wanted = {{{0, 0}, low}, {{0, 1}, all}, {{sf2::kDrumBank, 0}, all}};
     const auto cut = sf2::cut(bytes, wanted);
     if (!cut) return 0;
     const auto kept = sf2::presets_of(*cut);

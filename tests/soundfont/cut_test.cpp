@@ -49,14 +49,15 @@ std::vector<std::pair<std::string, std::string>> pieces() {
     return v;
 }
 
-std::set<PresetId> played(const std::vector<std::pair<std::string, std::string>>& ps) {
+sf2::Played played(const std::vector<std::pair<std::string, std::string>>& ps) {
     std::vector<std::string_view> files;
     for (const auto& p : ps) files.push_back(p.second);
     return sf2::presets_played(files);
 }
 
-// `seconds` of a piece from its start, as the player's synthesizer renders it.
-std::vector<float> render(const fs::path& font, const std::string& midi, double seconds) {
+// A whole piece and a second after its end, as the player's synthesizer
+// renders it.
+std::vector<float> render(const fs::path& font, const std::string& midi) {
     const int rate = rt::AudioOptions{}.rate;
     fluid_settings_t* settings = rt::new_music_settings(rate);
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -65,10 +66,13 @@ std::vector<float> render(const fs::path& font, const std::string& midi, double 
         fluid_player_t* player = new_fluid_player(synth);
         fluid_player_add_mem(player, midi.data(), midi.size());
         fluid_player_play(player);
-        const int block = 1024;
-        out.resize(size_t(seconds * rate / block + 1) * block * 2);
-        for (size_t at = 0; at < out.size(); at += 2 * block)
-            fluid_synth_write_float(synth, block, out.data() + at, 0, 2, out.data() + at, 1, 2);
+        const size_t block = 1024, tail = size_t(rate) / block + 1, cap = size_t(300) * rate / block;
+        float buf[2 * block];
+        for (size_t n = 0, after = 0; after < tail && n < cap; ++n) {
+            if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) ++after;
+            fluid_synth_write_float(synth, int(block), buf, 0, 2, buf, 1, 2);
+            out.insert(out.end(), buf, buf + 2 * block);
+        }
         fluid_player_stop(player);
         delete_fluid_player(player);
     }
@@ -97,7 +101,7 @@ TEST_F(CutSoundfont, HoldsExactlyThePresetsThePiecesPlay) {
     std::set<PresetId> full_ids(all->begin(), all->end());
     // Every preset played is kept as itself when the soundfont has it.
     std::set<PresetId> kept(have->begin(), have->end());
-    for (PresetId w : wanted) {
+    for (const auto& [w, keys] : wanted) {
         if (full_ids.count(w)) {
             EXPECT_TRUE(kept.count(w)) << w.bank << ":" << w.program;
         }
@@ -116,8 +120,8 @@ TEST_F(CutSoundfont, EveryPieceSoundsTheSameAsWithTheWholeSoundfont) {
     write_file(cut_path, *cut);
     for (const auto& [name, midi] : ps) {
         SCOPED_TRACE(name);
-        auto a = render(installed(), midi, 8);
-        auto b = render(cut_path, midi, 8);
+        auto a = render(installed(), midi);
+        auto b = render(cut_path, midi);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         double energy = 0, worst = 0;
@@ -143,7 +147,7 @@ TEST_F(CutSoundfont, KeepsWhatTheSynthesizerFallsBackTo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto cut = sf2::cut(full_, {c.wanted});
+        auto cut = sf2::cut(full_, {{c.wanted, sf2::Keys().set()}});
         ASSERT_TRUE(cut);
         auto have = sf2::presets_of(*cut);
         ASSERT_TRUE(have);
@@ -165,7 +169,7 @@ void put16(std::string& s, size_t at, uint16_t v) {
 }
 
 TEST_F(CutSoundfont, ADamagedFileGivesNoCut) {
-    const std::set<PresetId> wanted = {{0, 0}, {sf2::kDrumBank, 0}};
+    const sf2::Played wanted = {{{0, 0}, sf2::Keys().set()}, {{sf2::kDrumBank, 0}, sf2::Keys().set()}};
     ASSERT_TRUE(sf2::cut(full_, wanted));
     std::string garbage(4096, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 2654435761u) >> 13);
@@ -216,7 +220,7 @@ TEST_F(CutSoundfont, ADamagedFileGivesNoCut) {
 
 TEST_F(CutSoundfont, NoPresetWantedGivesNoCut) { EXPECT_FALSE(sf2::cut(full_, {})); }
 
-TEST(PresetsPlayed, EveryPresetAChannelThatPlaysCanSoundWith) {
+TEST(PresetsPlayed, EveryPresetAChannelThatPlaysCanSoundWithTheKeysItPlays) {
     using soundfiles::Track;
     auto file = [](std::vector<Track> tracks) {
         auto b = soundfiles::smf(1, 480, tracks);
@@ -225,31 +229,40 @@ TEST(PresetsPlayed, EveryPresetAChannelThatPlaysCanSoundWith) {
     struct Case {
         const char* what;
         std::string midi;
-        std::set<PresetId> want;
+        std::map<PresetId, std::vector<int>> want;  // preset: keys
     };
     const Case cases[] = {
         {"a program change and a note", file({Track().at(0, {0xC0, 40}).at(0, {0x90, 60, 100}).end(10)}),
-         {{0, 0}, {0, 40}}},
+         {{{0, 0}, {60}}, {{0, 40}, {60}}}},
         {"a channel with no note plays nothing", file({Track().at(0, {0xC1, 40}).end(10)}), {}},
         {"a note-on of velocity 0 is a note-off", file({Track().at(0, {0xC1, 40}).at(0, {0x91, 60, 0}).end(10)}), {}},
         {"the drum channel sounds kits", file({Track().at(0, {0xC9, 25}).at(0, {0x99, 36, 100}).end(10)}),
-         {{128, 0}, {128, 25}}},
+         {{{128, 0}, {36}}, {{128, 25}, {36}}}},
         {"a bank select takes effect at the next program change",
-         file({Track().at(0, {0xB2, 0, 8}).at(0, {0xC2, 5}).at(1, {0x92, 60, 90}).end(10)}), {{0, 0}, {8, 5}}},
+         file({Track().at(0, {0xB2, 0, 8}).at(0, {0xC2, 5}).at(1, {0x92, 60, 90}).end(10)}),
+         {{{0, 0}, {60}}, {{8, 5}, {60}}}},
         {"the drum channel ignores bank selects",
-         file({Track().at(0, {0xB9, 0, 8}).at(0, {0xC9, 0}).at(1, {0x99, 38, 90}).end(10)}), {{128, 0}}},
+         file({Track().at(0, {0xB9, 0, 8}).at(0, {0xC9, 0}).at(1, {0x99, 38, 90}).end(10)}), {{{128, 0}, {38}}}},
         {"running status", file({Track().at(0, {0xC3, 19}).at(0, {0x93, 60, 90}).at(5, {62, 90}).end(10)}),
-         {{0, 0}, {0, 19}}},
-        {"a program set on another track", file({Track().at(0, {0xC4, 33}).end(10), Track().at(2, {0x94, 40, 90}).end(10)}),
-         {{0, 0}, {0, 33}}},
+         {{{0, 0}, {60, 62}}, {{0, 19}, {60, 62}}}},
+        {"a program set on another track",
+         file({Track().at(0, {0xC4, 33}).end(10), Track().at(2, {0x94, 40, 90}).end(10)}),
+         {{{0, 0}, {40}}, {{0, 33}, {40}}}},
+        {"each channel's keys go to its own presets",
+         file({Track().at(0, {0xC0, 40}).at(0, {0x90, 60, 90}).end(10),
+               Track().at(0, {0xC1, 41}).at(0, {0x91, 70, 90}).end(10)}),
+         {{{0, 0}, {60, 70}}, {{0, 40}, {60}}, {{0, 41}, {70}}}},
         {"what comes before a fault", file({Track().at(0, {0xC5, 11}).at(0, {0x95, 60, 90}).raw({0x00, 0x45})}),
-         {{0, 0}, {0, 11}}},
+         {{{0, 0}, {60}}, {{0, 11}, {60}}}},
         {"garbage", "MThd garbage", {}},
         {"nothing", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(sf2::presets_played({c.midi}), c.want);
+        sf2::Played want;
+        for (const auto& [p, keys] : c.want)
+            for (int k : keys) want[p].set(size_t(k));
+        EXPECT_EQ(sf2::presets_played({c.midi}), want);
     }
 }
 
@@ -275,7 +288,7 @@ TEST(PlayerSoundfont, TheCutOneFirstAndTheInstalledOneWhenItDoesNotLoad) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir / sf2::kCut);
-        if (c.cut) write_file(dir / sf2::kCut, std::strcmp(c.cut, "cut") == 0 ? *sf2::cut(full, {{0, 0}}) : c.cut);
+        if (c.cut) write_file(dir / sf2::kCut, std::strcmp(c.cut, "cut") == 0 ? *sf2::cut(full, {{{0, 0}, sf2::Keys().set()}}) : c.cut);
         rt::AudioOptions o;
         o.base = dir;
         o.soundfonts = c.fonts;

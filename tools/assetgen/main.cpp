@@ -24,7 +24,7 @@ void cut_soundfont(const std::filesystem::path& dir) {
     std::vector<std::string> pieces;
     for (const auto& f : art::story::catalogue())
         if (f.name.ends_with(".mid")) pieces.push_back(read_file(dir / f.name));
-    std::set<sf2::PresetId> played = sf2::presets_played({pieces.begin(), pieces.end()});
+    sf2::Played played = sf2::presets_played({pieces.begin(), pieces.end()});
     const auto target = dir / sf2::kCut.filename();
     for (const auto& source : sf2::kInstalled) {
         std::error_code ec;

@@ -12,6 +12,8 @@ namespace {
 
 struct Bad {};
 
+constexpr uint16_t kKeyRange = 43;
+
 uint16_t u16(std::string_view s, size_t at) {
     if (at + 2 > s.size()) throw Bad{};
     return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
@@ -96,23 +98,55 @@ struct Level {
             if (u16(gen.at(g), 0) == link && size_t(u16(gen.at(g), 2)) + 1 >= below) throw Bad{};
     }
 
-    // The entries below that the headers `keep` link to, in file order.
-    std::vector<size_t> linked(const std::vector<size_t>& keep) const {
-        std::set<size_t> s;
-        for (size_t h : keep)
-            for (size_t b = first_bag(h); b < first_bag(h + 1); ++b)
-                for (size_t g = first_gen(b); g < first_gen(b + 1); ++g)
-                    if (u16(gen.at(g), 0) == link) s.insert(u16(gen.at(g), 2));
-        return {s.begin(), s.end()};
+    // The zones of the headers in `keys` that can sound one of its keys, and
+    // the keys each entry below is reached with through them. A zone with
+    // no link is kept only as the first (global) zone of its header: the
+    // synthesizer ignores the others, and a global zone applies to all keys.
+    std::map<size_t, Keys> select(const std::map<size_t, Keys>& keys, std::vector<bool>& keep_bag) const {
+        keep_bag.assign(bag.count(), false);
+        std::map<size_t, Keys> below_keys;
+        for (const auto& [h, k] : keys)
+            for (size_t b = first_bag(h); b < first_bag(h + 1); ++b) {
+                std::optional<size_t> to = link_of(b);
+                if (!to) {
+                    keep_bag[b] = b == first_bag(h);
+                    continue;
+                }
+                Keys z = k & zone_keys(b);
+                if (z.none()) continue;
+                keep_bag[b] = true;
+                below_keys[*to] |= z;
+            }
+        return below_keys;
+    }
+
+    std::optional<size_t> link_of(size_t b) const {
+        for (size_t g = first_gen(b); g < first_gen(b + 1); ++g)
+            if (u16(gen.at(g), 0) == link) return u16(gen.at(g), 2);
+        return std::nullopt;
+    }
+
+    // The key range a zone sounds in; the synthesizer reads one only as
+    // the zone's first generator.
+    Keys zone_keys(size_t b) const {
+        Keys k;
+        size_t g = first_gen(b);
+        if (g < first_gen(b + 1) && u16(gen.at(g), 0) == kKeyRange) {
+            for (int key = uint8_t(gen.at(g)[2]); key <= std::min(127, int(uint8_t(gen.at(g)[3]))); ++key) k.set(size_t(key));
+        } else {
+            k.set();
+        }
+        return k;
     }
 
     struct Out {
         std::string hdr, bag, mod, gen;
     };
 
-    // The headers `keep` with their zones, links renumbered to the kept
-    // entries below (`below_kept`, in order), and the terminal records.
-    Out write(const std::vector<size_t>& keep, const std::vector<size_t>& below_kept) const {
+    // The headers `keep` with their zones in `keep_bag`, links renumbered to
+    // the kept entries below (`below_kept`, in order), and the terminal records.
+    Out write(const std::vector<size_t>& keep, const std::vector<bool>& keep_bag,
+              const std::vector<size_t>& below_kept) const {
         std::map<size_t, uint16_t> renumber;
         for (size_t i = 0; i < below_kept.size(); ++i) renumber[below_kept[i]] = uint16_t(i);
         Out o;
@@ -130,6 +164,7 @@ struct Level {
         for (size_t h : keep) {
             add_header(h);
             for (size_t b = first_bag(h); b < first_bag(h + 1); ++b) {
+                if (!keep_bag[b]) continue;
                 add_bag(o.gen.size() / 4, o.mod.size() / 10);
                 for (size_t g = first_gen(b); g < first_gen(b + 1); ++g) {
                     std::string r(gen.at(g));
@@ -277,8 +312,8 @@ void read_midi(std::string_view f, std::vector<Message>& out) {
 
 }  // namespace
 
-std::set<PresetId> presets_played(const std::vector<std::string_view>& midi_files) {
-    std::set<PresetId> out;
+Played presets_played(const std::vector<std::string_view>& midi_files) {
+    Played out;
     for (std::string_view f : midi_files) {
         std::vector<Message> msgs;
         try {
@@ -290,16 +325,17 @@ std::set<PresetId> presets_played(const std::vector<std::string_view>& midi_file
         });
         std::array<int, 16> bank{};
         std::array<std::set<PresetId>, 16> reached;
-        std::array<bool, 16> plays{};
+        std::array<Keys, 16> keys{};
         for (int c = 0; c < 16; ++c) reached[c].insert({c == 9 ? kDrumBank : 0, 0});
         for (const Message& m : msgs) {
             int c = m.status & 0x0f, kind = m.status & 0xf0;
             if (kind == 0xb0 && m.d1 == 0 && c != 9) bank[c] = m.d2;
             if (kind == 0xc0) reached[c].insert({c == 9 ? kDrumBank : bank[c], m.d1});
-            if (kind == 0x90 && m.d2 > 0) plays[c] = true;
+            if (kind == 0x90 && m.d2 > 0 && m.d1 < 128) keys[c].set(m.d1);
         }
         for (int c = 0; c < 16; ++c)
-            if (plays[c]) out.insert(reached[c].begin(), reached[c].end());
+            if (keys[c].any())
+                for (PresetId p : reached[c]) out[p] |= keys[c];
     }
     return out;
 }
@@ -315,34 +351,36 @@ std::optional<std::vector<PresetId>> presets_of(std::string_view sf2) {
     }
 }
 
-std::optional<std::string> cut(std::string_view sf2, const std::set<PresetId>& wanted) {
+std::optional<std::string> cut(std::string_view sf2, const Played& wanted) {
     try {
         Font f = parse(sf2);
-        std::set<PresetId> have;
-        for (size_t h = 0; h + 1 < f.presets.hdr.count(); ++h) have.insert(id_of(f, h));
-        std::set<PresetId> keep_ids;
-        for (PresetId w : wanted) {
+        std::multimap<PresetId, size_t> have;
+        for (size_t h = 0; h + 1 < f.presets.hdr.count(); ++h) have.emplace(id_of(f, h), h);
+        std::map<size_t, Keys> presets;
+        for (const auto& [w, keys] : wanted) {
             std::vector<PresetId> tries{w};
             if (w.bank == kDrumBank) tries.push_back({kDrumBank, 0});
             else tries.insert(tries.end(), {{0, w.program}, {0, 0}});
-            for (PresetId t : tries)
-                if (have.count(t)) {
-                    keep_ids.insert(t);
-                    break;
-                }
+            for (PresetId t : tries) {
+                auto [from, to] = have.equal_range(t);
+                for (auto it = from; it != to; ++it) presets[it->second] |= keys;
+                if (from != to) break;
+            }
         }
-        std::vector<size_t> presets;
-        for (size_t h = 0; h + 1 < f.presets.hdr.count(); ++h)
-            if (keep_ids.count(id_of(f, h))) presets.push_back(h);
         if (presets.empty()) return std::nullopt;
-        std::vector<size_t> insts = f.presets.linked(presets);
-        std::vector<size_t> used = f.instruments.linked(insts);
-        std::set<size_t> samples(used.begin(), used.end());
-        for (size_t s : used) {
+        std::vector<bool> preset_bags, inst_bags;
+        std::map<size_t, Keys> insts = f.presets.select(presets, preset_bags);
+        std::map<size_t, Keys> used = f.instruments.select(insts, inst_bags);
+        std::set<size_t> samples;
+        for (const auto& [s, keys] : used) {
+            samples.insert(s);
             auto r = f.shdr.at(s);
             size_t other = u16(r, 42);
             if ((u16(r, 44) & kLinkedTypes) && other + 1 < f.shdr.count()) samples.insert(other);
         }
+        std::vector<size_t> preset_order, inst_order;
+        for (const auto& p : presets) preset_order.push_back(p.first);
+        for (const auto& i : insts) inst_order.push_back(i.first);
 
         // Each kept sample's points, its loop and the guard points after it,
         // copied whole; its four offsets move by the same amount.
@@ -377,8 +415,8 @@ std::optional<std::string> cut(std::string_view sf2, const std::set<PresetId>& w
             put16(shdr, i * 46 + 42, it == sample_order.end() ? 0 : uint16_t(it - sample_order.begin()));
         }
 
-        Level::Out p = f.presets.write(presets, insts);
-        Level::Out i = f.instruments.write(insts, sample_order);
+        Level::Out p = f.presets.write(preset_order, preset_bags, inst_order);
+        Level::Out i = f.instruments.write(inst_order, inst_bags, sample_order);
 
         std::string info, sdta, pdta;
         info = std::string(f.info);
