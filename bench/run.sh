@@ -169,7 +169,9 @@ row "error box, 1 MB bad line or save item" "$(fmt '%.1f ms' "$box")" "$(fmt '%.
 # Peak resident memory of the real program with music playing.
 hwm=$(mval VmHWM_kB); music=$(mval music)
 assets=$(( $(cat kiv/*.bmp kiv/*.BMP 2>/dev/null | wc -c) / 1024 ))
-sf=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
+# The soundfont the player loads: the cut one the build makes, else the installed one.
+sf=kiv/music.sf2
+[ -f "$sf" ] || sf=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
 [ -n "$sf" ] && [ -f "$sf" ] && assets=$((assets + $(stat -c %s "$sf") / 1024))
 [ "$music" = yes ] || hwm=""
 case "$size" in 1024x768) cap=56 ;; *) cap=64 ;; esac

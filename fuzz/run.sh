@@ -13,7 +13,7 @@ secs="${1:-20}"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 out="$root/build/fuzz"
-targets=(scenario_store save_file script_step numbers bmp midi_file)
+targets=(scenario_store save_file script_step numbers bmp midi_file sf2)
 corpus="$out/corpus"
 [ "${FUZZ_CORPUS:-}" = seeds ] && corpus="$out/smoke-corpus"
 
@@ -47,6 +47,7 @@ for t in "${targets[@]}"; do
     # A picture at the cap takes 16 MB; a reader that allocates far more is a finding.
     bmp) args+=(-max_len=65536 -malloc_limit_mb=64) ;;
     midi_file) args+=(-dict="$here/midi.dict" -max_len=65536 -malloc_limit_mb=512) ;;
+    sf2) args+=(-dict="$here/sf2.dict" -max_len=16384 -malloc_limit_mb=256) ;;
   esac
   "$out/fuzz_$t" "${args[@]}" >"$out/$t.log" 2>&1 &
   pids+=($!)

@@ -1,4 +1,5 @@
 #include "backend/sdl/audio.h"
+#include "backend/sdl/music_synth.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -35,6 +36,35 @@ std::optional<std::filesystem::path> find_asset(const std::string& path, const s
     }
 }
 
+}  // namespace
+
+fluid_settings_t* new_music_settings(int rate) {
+    fluid_settings_t* s = new_fluid_settings();
+    if (!s) return nullptr;
+    fluid_settings_setnum(s, "synth.sample-rate", rate);
+    // The pieces send reverb (controller 91) and no chorus (93).
+    fluid_settings_setint(s, "synth.reverb.active", 1);
+    fluid_settings_setint(s, "synth.chorus.active", 0);
+    // Every call into the player's synth is made under its lock already.
+    fluid_settings_setint(s, "synth.threadsafe-api", 0);
+    fluid_settings_setnum(s, "synth.gain", 0.6);
+    // The synth's work grows with the voices that sound. The pieces are
+    // small ensembles: beyond 48 voices the ones taken are notes dying
+    // away, whose rest lies 40 dB and more under the music. Each voice
+    // the synth keeps also costs memory.
+    fluid_settings_setint(s, "synth.polyphony", 48);
+    // Only the samples of the instruments a piece selects are held.
+    fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+    // The player's clock is the audio it renders, so the end of a piece
+    // is known to the buffer; a piece that ends leaves its last notes
+    // ringing until the owner closes.
+    fluid_settings_setstr(s, "player.timing-source", "sample");
+    fluid_settings_setint(s, "player.reset-synth", 0);
+    return s;
+}
+
+namespace {
+
 class FluidMidi final : public MidiDevice {
 public:
     // Without a device it stays silent and never reports.
@@ -44,30 +74,12 @@ public:
         fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
         fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
         fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-        settings_ = new_fluid_settings();
+        settings_ = new_music_settings(rate);
         if (!settings_) return;
-        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
-        // The pieces send reverb (controller 91) and no chorus (93).
-        fluid_settings_setint(settings_, "synth.reverb.active", 1);
-        fluid_settings_setint(settings_, "synth.chorus.active", 0);
-        // Every call into the synth is made under mu_ already.
-        fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-        fluid_settings_setnum(settings_, "synth.gain", 0.6);
-        // The synth's work grows with the voices that sound. The pieces are
-        // small ensembles: beyond 48 voices the ones taken are notes dying
-        // away, whose rest lies 40 dB and more under the music. Each voice
-        // the synth keeps also costs memory.
-        fluid_settings_setint(settings_, "synth.polyphony", 48);
-        // Only the samples of the instruments a piece selects are held.
-        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-        // The player's clock is the audio it renders, so the end of a piece
-        // is known to the buffer; a piece that ends leaves its last notes
-        // ringing until the owner closes.
-        fluid_settings_setstr(settings_, "player.timing-source", "sample");
-        fluid_settings_setint(settings_, "player.reset-synth", 0);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return;
-        for (const auto& sf : o.soundfonts) {
+        for (auto sf : o.soundfonts) {
+            if (sf.is_relative()) sf = base_ / sf;
             std::error_code ec;
             if (!std::filesystem::exists(sf, ec)) continue;
             sfont_ = fluid_synth_sfload(synth_, sf.string().c_str(), 1);

@@ -9,15 +9,23 @@
 #include <vector>
 
 #include "rt/audio.h"
+#include "tools/sf2/sf2.h"
 
 namespace rt {
+
+inline std::vector<std::filesystem::path> soundfonts_to_try() {
+    std::vector<std::filesystem::path> v{sf2::kCut};
+    v.insert(v.end(), sf2::kInstalled.begin(), sf2::kInstalled.end());
+    return v;
+}
 
 struct AudioOptions {
     // Folder that asset paths ("kiv\y.wav") are resolved against.
     std::filesystem::path base = ".";
-    // Tried in order; the first that loads is used for the music.
-    std::vector<std::filesystem::path> soundfonts = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                                     "/usr/share/sounds/sf2/default-GM.sf2"};
+    // Tried in order; the first that loads is used for the music. A
+    // relative path is resolved against `base`. The asset folder's cut
+    // soundfont holds only the tables of the presets the pieces play.
+    std::vector<std::filesystem::path> soundfonts = soundfonts_to_try();
     // 32 kHz keeps all that is heard of the pieces (they carry 44 dB and
     // more less energy above 16 kHz than in all) and of the sounds (made at
     // 22.05 kHz), for three quarters of the synthesizer's work at 44.1 kHz.
