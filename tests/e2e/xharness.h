@@ -266,6 +266,7 @@ public:
         Window* kids = nullptr;
         unsigned n = 0;
         XSync(dpy_, False);
+        xtest::ServerHeld held(dpy_);
         if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_ret, &parent, &kids, &n)) return out;
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;

@@ -843,19 +843,21 @@ TEST_F(XWindow, AMessageToAWindowJustDestroyedDoesNotEndTheProgram) {
     send_to_a_window_just_destroyed();
 }
 
-// Asks for the size of a window that is not there.
-void ask_about_no_window() {
+// Asks for the size of a window that is gone.
+void ask_about_a_window_gone() {
     Display* dpy = XOpenDisplay(nullptr);
+    const ::Window gone = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(dpy, gone);
     ::Window root;
     int x, y;
     unsigned w, h, border, depth;
-    XGetGeometry(dpy, ::Window(0x7fffff), &root, &x, &y, &w, &h, &border, &depth);
+    XGetGeometry(dpy, gone, &root, &x, &y, &w, &h, &border, &depth);
     std::exit(0);
 }
 
 TEST_F(XWindow, OtherXErrorsStillEndTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ask_about_no_window(), ::testing::ExitedWithCode(1), "BadDrawable");
+    EXPECT_EXIT(ask_about_a_window_gone(), ::testing::ExitedWithCode(1), "BadDrawable");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBox,

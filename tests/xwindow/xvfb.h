@@ -317,8 +317,27 @@ inline rt::Image window_icon(Display* dpy, ::Window w) {
     return img;
 }
 
+// Holds the server for this connection alone while it lives. Other programs'
+// windows can go at any moment; held, none goes between a list of windows
+// and the questions about each (a question about a window gone is an X
+// error, which ends the process).
+class ServerHeld {
+public:
+    explicit ServerHeld(Display* dpy) : dpy_(dpy) { XGrabServer(dpy_); }
+    ~ServerHeld() {
+        XUngrabServer(dpy_);
+        XFlush(dpy_);
+    }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+private:
+    Display* dpy_;
+};
+
 // The mapped top-level window with exactly this place and size, or 0.
 inline ::Window top_level_at(Display* dpy, int x, int y, int w, int h) {
+    ServerHeld held(dpy);
     ::Window root_ret, parent, *kids = nullptr;
     unsigned n = 0;
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n)) return 0;
