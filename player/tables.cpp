@@ -14,7 +14,8 @@ namespace player {
 rt::Picture Frmmain::load_picture(const std::string& path) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
-    return std::make_shared<const rt::Image>(rt::load_bmp(file->string(), path));
+    // Only ever read: held packed, widened row by row as it is drawn.
+    return std::make_shared<const rt::Image>(rt::load_bmp(file->string(), path).packed());
 }
 
 void Frmmain::fill_tables() {
@@ -40,7 +41,7 @@ void Frmmain::fill_tables() {
     for (const auto& c : kChars) {
         rt::Picture p = load_picture(c.path);
         for (const auto& [path, earlier] : read)
-            if (std::string_view(path) == c.path && earlier->w == p->w && earlier->h == p->h && earlier->px == p->px)
+            if (std::string_view(path) == c.path && *earlier == *p)
                 p = earlier;
         read.emplace_back(c.path, p);
         (c.mask ? charmask : charpic)[size_t(c.slot)] = std::move(p);
