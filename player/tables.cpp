@@ -15,7 +15,7 @@ rt::Picture Frmmain::load_picture(const std::string& path) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
     // Only ever read: held packed, widened row by row as it is drawn.
-    return std::make_shared<const rt::Image>(rt::load_bmp(file->string(), path).packed());
+    return std::make_shared<const rt::Image>(rt::load_bmp_packed(file->string(), path));
 }
 
 void Frmmain::fill_tables() {

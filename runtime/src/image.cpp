@@ -181,39 +181,38 @@ void Image::read_row(int x, int y, int n, uint32_t* out) const {
 
 Image Image::packed() const {
     if (packing != Packing::Full || empty()) return *this;
-    uint32_t seen[2] = {px[0], px[0]};
-    int distinct = 1;
-    for (uint32_t v : px) {
-        if (v >> 24) return *this;  // not a plain colour: kept as it is
-        if (v == seen[0] || (distinct == 2 && v == seen[1])) continue;
-        if (distinct == 2) {
-            distinct = 3;
-            break;
-        }
-        seen[1] = v;
-        distinct = 2;
+    const uint32_t* p = px.data();
+    const size_t n = px.size();
+    uint32_t first = p[0], second = p[0], high = 0;
+    size_t i = 0;
+    // The first two colours, then whether a third comes.
+    for (; i < n && p[i] == first; ++i) high |= p[i];
+    if (i < n) second = p[i];
+    bool more = false;
+    for (; i < n; ++i) {
+        high |= p[i];
+        more |= p[i] != first && p[i] != second;
     }
-    if (distinct == 3)
-        for (uint32_t v : px)
-            if (v >> 24) return *this;
-    Image out = packed_image(w, h, distinct <= 2 ? Packing::TwoColour : Packing::Rgb24);
+    if (high >> 24) return *this;  // not plain colours: kept as they are
+    Image out = packed_image(w, h, more ? Packing::Rgb24 : Packing::TwoColour);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out.px.data());
-    if (out.packing == Packing::Rgb24) {
-        for (size_t i = 0; i < px.size(); ++i) {
-            bytes[3 * i] = uint8_t(px[i]);
-            bytes[3 * i + 1] = uint8_t(px[i] >> 8);
-            bytes[3 * i + 2] = uint8_t(px[i] >> 16);
-        }
+    if (more) {
+        // Each word's top byte is overwritten by the next pixel; the slack
+        // word at the end takes the last one.
+        for (size_t k = 0; k < n; ++k) std::memcpy(bytes + 3 * k, p + k, 4);
         return out;
     }
-    out.colours[0] = seen[0];
-    out.colours[1] = seen[1];
+    out.colours[0] = first;
+    out.colours[1] = second;
     const size_t stride = packed_stride(Packing::TwoColour, w);
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = row(y);
         uint8_t* d = bytes + size_t(y) * stride;
-        for (int x = 0; x < w; ++x)
-            if (r[x] != seen[0]) d[x >> 3] = uint8_t(d[x >> 3] | 1u << (x & 7));
+        for (int x = 0; x < w; x += 8) {
+            uint32_t b = 0;
+            for (int k = 0; k < 8 && x + k < w; ++k) b |= uint32_t(r[x + k] != first) << k;
+            d[x >> 3] = uint8_t(b);
+        }
     }
     return out;
 }

@@ -111,6 +111,9 @@ void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
 // `where` names the file.
 Image load_bmp(const std::string& file, const std::string& where);
 bool decode_bmp(const uint8_t* data, size_t size, Image& out);
+// The same, held packed (Image::packed()).
+Image load_bmp_packed(const std::string& file, const std::string& where);
+bool decode_bmp_packed(const uint8_t* data, size_t size, Image& out);
 // Writes a 24-bit BMP; returns false on an I/O failure.
 bool save_bmp(const std::string& file, const Image& img);
 std::vector<uint8_t> encode_bmp(const Image& img);
