@@ -10,8 +10,9 @@ namespace player {
 
 namespace {
 
-// The design's stored pictures, drawn when a window needs them. Windows alive
-// at the same time share them; a picture goes once no surface holds it.
+// The design's stored pictures, drawn when a window needs them and held
+// packed, like loaded pictures. Windows alive at the same time share them; a
+// picture goes once no surface holds it.
 rt::Picture design(rt::Image (*make)()) {
     struct Entry {
         rt::Image (*make)();
@@ -21,11 +22,11 @@ rt::Picture design(rt::Image (*make)()) {
     for (auto& e : cache)
         if (e.make == make) {
             if (auto p = e.pic.lock()) return p;
-            auto p = std::make_shared<const rt::Image>(make());
+            auto p = std::make_shared<const rt::Image>(make().packed());
             e.pic = p;
             return p;
         }
-    auto p = std::make_shared<const rt::Image>(make());
+    auto p = std::make_shared<const rt::Image>(make().packed());
     cache.push_back({make, p});
     return p;
 }

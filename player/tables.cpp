@@ -25,7 +25,8 @@ rt::Picture Frmmain::load_picture(const std::string& path) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
     if (rt::Picture p = pictures_ahead.find(*file)) return p;
-    return std::make_shared<const rt::Image>(rt::load_bmp(file->string(), path));
+    // Only ever read: held packed, widened row by row as it is drawn.
+    return std::make_shared<const rt::Image>(rt::load_bmp_packed(file->string(), path));
 }
 
 std::vector<Frmmain::TableLoad> Frmmain::table_loads() {
@@ -74,7 +75,7 @@ void Frmmain::fill_tables() {
     for (const TableLoad& l : table_loads()) {
         rt::Picture p = load_picture(l.path);
         for (const auto& [path, earlier] : read)
-            if (path == l.path && (earlier == p || (earlier->w == p->w && earlier->h == p->h && earlier->px == p->px)))
+            if (path == l.path && (earlier == p || *earlier == *p))
                 p = earlier;
         read.emplace_back(l.path, p);
         l.slot(*this, l.index) = std::move(p);

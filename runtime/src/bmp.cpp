@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "rt/error.h"
 #include "rt/files.h"
@@ -263,12 +265,68 @@ bool decode_bmp(const uint8_t* data, size_t size, Image& out) {
     return true;
 }
 
-Image load_bmp(const std::string& file, const std::string& where) {
+bool decode_bmp_packed(const uint8_t* data, size_t size, Image& out) {
+    Header h;
+    if (!data || !read_header(Bytes{data, size}, h) || h.compression != C_RGB || h.bpp != 24) {
+        if (!decode_bmp(data, size, out)) return false;
+        out = out.packed();
+        return true;
+    }
+    // Three bytes a pixel already, in the order a packed row keeps them:
+    // the rows are copied as they are, never widened on the way.
+    const size_t off = Bytes{data, size}.u32(10);
+    const size_t used = size_t(h.width) * 3, stride = (used + 3) / 4 * 4;
+    if (off < h.end || off >= size || size - off < stride * size_t(h.height - 1) + used) return false;
+    Image img;
+    img.w = int(h.width);
+    img.h = int(h.height);
+    img.packing = Packing::Rgb24;
+    img.px = Pixels((used * size_t(h.height) + 3) / 4 + 1, 0);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(img.px.data());
+    for (int64_t r = 0; r < h.height; ++r)
+        std::memcpy(bytes + used * size_t(h.top_down ? r : h.height - 1 - r), data + off + size_t(r) * stride, used);
+    // Two colours or fewer go down to a bit a pixel.
+    std::vector<uint32_t> row(size_t(img.w));
+    uint32_t first = 0, second = 0;
+    bool more = false;
+    for (int y = 0; y < img.h && !more; ++y) {
+        std::as_const(img).read_row(0, y, img.w, row.data());
+        if (y == 0) first = second = row[0];
+        for (uint32_t v : row) {
+            if (v == first || v == second) continue;
+            if (second != first) {
+                more = true;
+                break;
+            }
+            second = v;
+        }
+    }
+    out = more ? std::move(img) : img.unpacked().packed();
+    return true;
+}
+
+namespace {
+
+std::string read_bmp_file(const std::string& file, const std::string& where) {
     // Asset files come resolved to the file itself, so a link here is one
     // put in its place since: it is not followed.
-    const std::string data = read_file_or_raise(file, kMaxFileBytes, where, ERR_INVALID_PICTURE, Links::Refuse);
+    return read_file_or_raise(file, kMaxFileBytes, where, ERR_INVALID_PICTURE, Links::Refuse);
+}
+
+}  // namespace
+
+Image load_bmp(const std::string& file, const std::string& where) {
+    const std::string data = read_bmp_file(file, where);
     Image img;
     if (!decode_bmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), img)) raise(ERR_INVALID_PICTURE, where);
+    return img;
+}
+
+Image load_bmp_packed(const std::string& file, const std::string& where) {
+    const std::string data = read_bmp_file(file, where);
+    Image img;
+    if (!decode_bmp_packed(reinterpret_cast<const uint8_t*>(data.data()), data.size(), img))
+        raise(ERR_INVALID_PICTURE, where);
     return img;
 }
 

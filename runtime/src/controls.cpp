@@ -193,7 +193,7 @@ void PictureBox::set_backcolor(Color c) {
 
 Image& PictureBox::image() {
     if (shared_) {
-        image_ = *shared_;
+        image_ = shared_->unpacked();
         shared_.reset();
     }
     return image_;

@@ -48,7 +48,7 @@ void DecodedAhead::decode(const std::filesystem::path& file) {
     if (!before || before->ctime_ns >= settled_before()) return;
     Picture pic;
     try {
-        pic = std::make_shared<const Image>(load_bmp(file.string(), file.string()));
+        pic = std::make_shared<const Image>(load_bmp_packed(file.string(), file.string()));
     } catch (const RuntimeError&) {
         return;
     }

@@ -130,6 +130,107 @@ void Image::fill_rect(int x, int y, int rw, int rh, uint32_t c) {
 
 namespace {
 
+// Bytes a packed row takes.
+size_t packed_stride(Packing p, int w) { return p == Packing::Rgb24 ? size_t(w) * 3 : (size_t(w) + 7) / 8; }
+
+const uint8_t* packed_row(const Image& img, int y) {
+    return reinterpret_cast<const uint8_t*>(img.px.data()) + size_t(y) * packed_stride(img.packing, img.w);
+}
+
+// Room for the rows and one word more: a pixel of three bytes is read as a
+// word, the last one too.
+Image packed_image(int w, int h, Packing p) {
+    Image out;
+    out.w = w;
+    out.h = h;
+    out.packing = p;
+    out.px = Pixels((packed_stride(p, w) * size_t(h) + 3) / 4 + 1, 0);
+    return out;
+}
+
+}  // namespace
+
+uint32_t Image::at(int x, int y) const {
+    uint32_t v;
+    read_row(x, y, 1, &v);
+    return v;
+}
+
+void Image::read_row(int x, int y, int n, uint32_t* out) const {
+    if (packing == Packing::Full) {
+        std::memcpy(out, row(y) + x, size_t(n) * 4);
+        return;
+    }
+    const uint8_t* s = packed_row(*this, y);
+    if (packing == Packing::Rgb24) {
+        s += size_t(x) * 3;
+        for (int i = 0; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, s + 3 * size_t(i), 4);
+            out[i] = v & 0xFFFFFF;
+        }
+        return;
+    }
+    const uint32_t c0 = colours[0], flip = colours[0] ^ colours[1];
+    for (int i = 0; i < n; ++i) {
+        const int xi = x + i;
+        const uint32_t bit = (s[xi >> 3] >> (xi & 7)) & 1;
+        out[i] = c0 ^ (flip & (0u - bit));
+    }
+}
+
+Image Image::packed() const {
+    if (packing != Packing::Full || empty()) return *this;
+    const uint32_t* p = px.data();
+    const size_t n = px.size();
+    uint32_t first = p[0], second = p[0], high = 0;
+    size_t i = 0;
+    // The first two colours, then whether a third comes.
+    for (; i < n && p[i] == first; ++i) high |= p[i];
+    if (i < n) second = p[i];
+    bool more = false;
+    for (; i < n; ++i) {
+        high |= p[i];
+        more |= p[i] != first && p[i] != second;
+    }
+    if (high >> 24) return *this;  // not plain colours: kept as they are
+    Image out = packed_image(w, h, more ? Packing::Rgb24 : Packing::TwoColour);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out.px.data());
+    if (more) {
+        // Each word's top byte is overwritten by the next pixel; the slack
+        // word at the end takes the last one.
+        for (size_t k = 0; k < n; ++k) std::memcpy(bytes + 3 * k, p + k, 4);
+        return out;
+    }
+    out.colours[0] = first;
+    out.colours[1] = second;
+    const size_t stride = packed_stride(Packing::TwoColour, w);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* r = row(y);
+        uint8_t* d = bytes + size_t(y) * stride;
+        for (int x = 0; x < w; x += 8) {
+            uint32_t b = 0;
+            for (int k = 0; k < 8 && x + k < w; ++k) b |= uint32_t(r[x + k] != first) << k;
+            d[x >> 3] = uint8_t(b);
+        }
+    }
+    return out;
+}
+
+Image Image::unpacked() const {
+    if (packing == Packing::Full) return *this;
+    Image out(w, h);
+    for (int y = 0; y < h; ++y) read_row(0, y, w, out.row(y));
+    return out;
+}
+
+bool operator==(const Image& a, const Image& b) {
+    if (a.w != b.w || a.h != b.h || a.packing != b.packing || a.px != b.px) return false;
+    return a.packing != Packing::TwoColour || (a.colours[0] == b.colours[0] && a.colours[1] == b.colours[1]);
+}
+
+namespace {
+
 // Four pixels at a time; the compiler's vector extension keeps this portable.
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
 
@@ -173,10 +274,28 @@ void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
     w = std::min(w, dst.w - dx);
     h = std::min(h, dst.h - dy);
     if (w <= 0 || h <= 0) return;
-    const bool overlap = &dst == &src;
-    const bool backward = overlap && dy == sy && dx > sx;
     auto and_op = [](auto a, auto b) { return a & b; };
     auto or_op = [](auto a, auto b) { return a | b; };
+    if (src.packing != Packing::Full) {
+        // Widened a piece of a row at a time, straight into place for a copy.
+        constexpr int kPiece = 256;
+        uint32_t buf[kPiece];
+        for (int r = 0; r < h; ++r) {
+            uint32_t* d = dst.row(dy + r) + dx;
+            if (rop == Rop::Copy) {
+                src.read_row(sx, sy + r, w, d);
+                continue;
+            }
+            for (int x = 0; x < w; x += kPiece) {
+                const int n = std::min(kPiece, w - x);
+                src.read_row(sx + x, sy + r, n, buf);
+                rop == Rop::And ? combine_forward(d + x, buf, n, and_op) : combine_forward(d + x, buf, n, or_op);
+            }
+        }
+        return;
+    }
+    const bool overlap = &dst == &src;
+    const bool backward = overlap && dy == sy && dx > sx;
     for (int r = 0; r < h; ++r) {
         int yr = (overlap && dy > sy) ? h - 1 - r : r;
         uint32_t* d = dst.row(dy + yr) + dx;

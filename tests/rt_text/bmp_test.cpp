@@ -502,6 +502,31 @@ TEST(BmpDecode, TruncatedAndCorruptedInputIsSafe) {
     }
 }
 
+// Held packed, a picture keeps every pixel, and a file is taken or refused
+// exactly as the full decoding takes or refuses it, every prefix too; the
+// 24-bit files of two colours or one go down to a bit a pixel.
+TEST(BmpDecode, PackedDecodingKeepsEveryPixel) {
+    std::vector<Bytes> files = all_valid_files();
+    files.push_back(with(Bmp{}, 24, {{0xFFFFFF, 0, 0}, {0, 0xFFFFFF, 0xFFFFFF}}).build());
+    files.push_back(with(Bmp{}, 24, {{0x102030, 0x102030}}).build());
+    for (const Bytes& file : files) {
+        for (size_t n = 1; n <= file.size(); ++n) {
+            std::unique_ptr<uint8_t[]> buf(new uint8_t[n]);
+            std::copy(file.begin(), file.begin() + std::ptrdiff_t(n), buf.get());
+            rt::Image full, packed;
+            const bool taken = rt::decode_bmp(buf.get(), n, full);
+            ASSERT_EQ(rt::decode_bmp_packed(buf.get(), n, packed), taken) << n << " of " << file.size() << " bytes";
+            if (!taken) continue;
+            ASSERT_EQ(packed, full.packed()) << n << " of " << file.size() << " bytes";
+            ASSERT_TRUE(same_image(packed.unpacked(), full));
+        }
+    }
+    rt::Image two;
+    const Bytes& mask = files[files.size() - 2];
+    ASSERT_TRUE(rt::decode_bmp_packed(mask.data(), mask.size(), two));
+    EXPECT_EQ(two.packing, rt::Packing::TwoColour);
+}
+
 TEST(BmpEncode, WritesBottomUp24BitWithPaddedRows) {
     rt::Image img = image_of({{0x112233, 0x445566}, {0x778899, 0xAABBCC}});
     const Bytes v = rt::encode_bmp(img);

@@ -139,4 +139,58 @@ TEST(Bitblt, WithinOneImageActsAsIfFromACopy) {
         }
 }
 
+TEST(Bitblt, PackedPicturesDrawExactlyAsTheirFullPixels) {
+    // A figure's two-colour mask, a one-colour picture, a many-colour one,
+    // and one wider than a widened piece of a row (256 pixels).
+    auto two = [](int w, int h) {
+        Image img(w, h, 0xFFFFFF);
+        img.fill_rect(w / 3, 1, w / 3 + 1, h - 2, 0x000000);
+        return img;
+    };
+    auto many = [](int w, int h) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.at(x, y) = uint32_t(y * 7919 + x * 104729) & 0xFFFFFF;
+        return img;
+    };
+    struct Case {
+        const char* what;
+        Image full;
+        rt::Packing packing;
+    };
+    Case cases[] = {
+        {"mask", two(13, 5), rt::Packing::TwoColour},
+        {"one colour", Image(9, 4, 0x102030), rt::Packing::TwoColour},
+        {"many colours", many(11, 6), rt::Packing::Rgb24},
+        {"wide mask", two(300, 3), rt::Packing::TwoColour},
+        {"wide picture", many(301, 3), rt::Packing::Rgb24},
+        {"not plain colours", Image(5, 5, 0xFF000001), rt::Packing::Full},
+    };
+    const int places[] = {-4, -1, 0, 2, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image packed = c.full.packed();
+        EXPECT_EQ(packed.packing, c.packing);
+        EXPECT_EQ(packed.unpacked().px, c.full.px);
+        for (int y = 0; y < c.full.h; ++y)
+            for (int x = 0; x < c.full.w; ++x) ASSERT_EQ(packed.at(x, y), c.full.at(x, y)) << x << "," << y;
+        const Image dst0 = many(c.full.w + 6, 8);
+        for (Rop rop : {Rop::Copy, Rop::And, Rop::Paint})
+            for (int dx : places)
+                for (int sx : places)
+                    for (int sy : places) {
+                        Image got = dst0, want = dst0;
+                        rt::bitblt(got, dx, 1, c.full.w, 6, packed, sx, sy, rop);
+                        rt::bitblt(want, dx, 1, c.full.w, 6, c.full, sx, sy, rop);
+                        if (got.px != want.px)
+                            FAIL() << name(rop) << " dst(" << dx << ",1) src(" << sx << "," << sy << ")";
+                    }
+    }
+    // The same pixels pack alike; the same bits in other colours do not.
+    EXPECT_EQ(two(13, 5).packed(), two(13, 5).packed());
+    Image inverted = two(13, 5);
+    for (uint32_t& v : inverted.px) v ^= 0xFFFFFF;
+    EXPECT_FALSE(inverted.packed() == two(13, 5).packed());
+}
+
 }  // namespace

@@ -62,20 +62,37 @@ private:
     bool lent_ = false;
 };
 
+// How an image holds its pixels: a 32-bit word each, or packed, for
+// pictures that are only ever read (the loaded pictures): three bytes each,
+// or one bit each choosing one of two colours. Packed images are read
+// through at() const, read_row() and bitblt(); drawing needs a full one.
+enum class Packing : uint8_t { Full, Rgb24, TwoColour };
+
 struct Image {
     Image() = default;
     Image(int w, int h, uint32_t fill = 0) : w(w), h(h), px(size_t(w) * size_t(h), fill) {}
     int w = 0;
     int h = 0;
-    Pixels px;
+    Pixels px;  // a packed image's bytes, rows one after another
+    Packing packing = Packing::Full;
+    uint32_t colours[2] = {0, 0};  // TwoColour: the colours of bit 0 and bit 1
 
     bool empty() const { return w <= 0 || h <= 0; }
-    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    uint32_t at(int x, int y) const;
     uint32_t& at(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
     uint32_t* row(int y) { return px.data() + size_t(y) * size_t(w); }
     const uint32_t* row(int y) const { return px.data() + size_t(y) * size_t(w); }
     void fill(uint32_t c) { std::fill(px.begin(), px.end(), c); }
     void fill_rect(int x, int y, int w, int h, uint32_t c);
+
+    // n pixels of row y from x on, as 32-bit pixels, whatever the packing.
+    void read_row(int x, int y, int n, uint32_t* out) const;
+    // The same picture held as compactly as it can be without losing a
+    // pixel: two colours at a bit a pixel, else three bytes a pixel.
+    Image packed() const;
+    // The same picture at a word a pixel.
+    Image unpacked() const;
+    friend bool operator==(const Image& a, const Image& b);
 };
 
 // A loaded picture, shared by tables and surfaces; null = empty slot.
@@ -94,6 +111,9 @@ void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
 // `where` names the file.
 Image load_bmp(const std::string& file, const std::string& where);
 bool decode_bmp(const uint8_t* data, size_t size, Image& out);
+// The same, held packed (Image::packed()).
+Image load_bmp_packed(const std::string& file, const std::string& where);
+bool decode_bmp_packed(const uint8_t* data, size_t size, Image& out);
 // Writes a 24-bit BMP; returns false on an I/O failure.
 bool save_bmp(const std::string& file, const Image& img);
 std::vector<uint8_t> encode_bmp(const Image& img);
