@@ -11,12 +11,23 @@
 
 namespace player {
 
-rt::Picture Frmmain::load_picture(const std::string& path) {
+namespace {
+
+// Loaded pictures are held packed, widened row by row as they are drawn,
+// except the figures drawn over their masks: those stay at a word a pixel,
+// which keeps the masked pair as fast as it was.
+rt::Picture load_asset(const std::string& path, bool packed) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
-    // Only ever read: held packed, widened row by row as it is drawn.
-    return std::make_shared<const rt::Image>(rt::load_bmp_packed(file->string(), path));
+    return std::make_shared<const rt::Image>(packed ? rt::load_bmp_packed(file->string(), path)
+                                                    : rt::load_bmp(file->string(), path));
 }
+
+rt::Picture load_figure(const std::string& path) { return load_asset(path, false); }
+
+}  // namespace
+
+rt::Picture Frmmain::load_picture(const std::string& path) { return load_asset(path, true); }
 
 void Frmmain::fill_tables() {
     // The character files load in this fixed order, which decides which
@@ -39,7 +50,7 @@ void Frmmain::fill_tables() {
     // same file is kept once, shared by the slots.
     std::vector<std::pair<const char*, rt::Picture>> read;
     for (const auto& c : kChars) {
-        rt::Picture p = load_picture(c.path);
+        rt::Picture p = c.mask ? load_picture(c.path) : load_figure(c.path);
         for (const auto& [path, earlier] : read)
             if (std::string_view(path) == c.path && *earlier == *p)
                 p = earlier;
@@ -49,7 +60,7 @@ void Frmmain::fill_tables() {
 
     for (int k = 0; k <= 7; ++k) {
         const std::string base = "kiv\\pes" + std::to_string(k);
-        koukapic[size_t(k)] = load_picture(base + ".bmp");
+        koukapic[size_t(k)] = load_figure(base + ".bmp");
         koukamask[size_t(k)] = load_picture(base + "m.bmp");
     }
     for (int k = 0; k <= 5; ++k) monsterpic[size_t(k)] = load_picture("kiv\\monster" + std::to_string(k) + ".bmp");
