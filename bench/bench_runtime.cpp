@@ -24,10 +24,14 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 // A full-stage figure drawn as mask (AND) then picture (OR), against memcpy:
 // of one 500 x 350 frame, and of the bytes both transfers move (two frames).
+// Mask and picture are held as the tables hold them: the mask packed at a
+// bit a pixel, the figure at a word a pixel.
 void BM_MaskedPairVsMemcpy(benchmark::State& state) {
-    rt::Image stage(500, 350, 0x336699), mask(500, 350, 0xFFFFFF), pic(500, 350, 0);
-    mask.fill_rect(150, 0, 200, 350, 0);
-    pic.fill_rect(150, 0, 200, 350, 0xC08040);
+    rt::Image stage(500, 350, 0x336699), full_mask(500, 350, 0xFFFFFF), full_pic(500, 350, 0);
+    full_mask.fill_rect(150, 0, 200, 350, 0);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 150; x < 350; ++x) full_pic.at(x, y) = uint32_t(0xC08040 + x * 3 + y * 0x0105) & 0xFFFFFF;
+    const rt::Image mask = full_mask.packed(), &pic = full_pic;
     std::vector<uint32_t> a(size_t(500) * 350, 1), b(size_t(500) * 350, 2), c(size_t(500) * 350, 3);
     const size_t bytes = a.size() * sizeof(uint32_t);
     double pair_s = 0, one_s = 0, two_s = 0;

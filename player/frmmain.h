@@ -150,6 +150,7 @@ public:
         std::string path;
         rt::Picture& (*slot)(Frmmain&, int);
         int index;
+        bool packed = true;  // figures drawn over masks stay at a word a pixel
     };
     // The load step's 70 loads, in their order.
     static std::vector<TableLoad> table_loads();
@@ -158,7 +159,7 @@ public:
     static rt::DecodedAhead decode_tables_ahead();
     rt::DecodedAhead pictures_ahead;
     // Loads "kiv\name.bmp" through the asset-name rules (53 / 481 on failure).
-    rt::Picture load_picture(const std::string& path);
+    rt::Picture load_picture(const std::string& path, bool packed = true);
 
     // ---- background transitions ----
     void show_background();

@@ -21,12 +21,15 @@ rt::Picture& in(Frmmain& m, int i) {
 
 }  // namespace
 
-rt::Picture Frmmain::load_picture(const std::string& path) {
+// Loaded pictures are held packed, widened row by row as they are drawn,
+// except the figures drawn over their masks: those stay at a word a pixel,
+// which keeps the masked pair as fast as it was.
+rt::Picture Frmmain::load_picture(const std::string& path, bool packed) {
     auto file = rt::resolve_asset(path);
     if (!file) rt::raise(rt::ERR_FILE_NOT_FOUND, path);
-    if (rt::Picture p = pictures_ahead.find(*file)) return p;
-    // Only ever read: held packed, widened row by row as it is drawn.
-    return std::make_shared<const rt::Image>(rt::load_bmp_packed(file->string(), path));
+    if (rt::Picture p = pictures_ahead.find(*file, packed)) return p;
+    return std::make_shared<const rt::Image>(packed ? rt::load_bmp_packed(file->string(), path)
+                                                    : rt::load_bmp(file->string(), path));
 }
 
 std::vector<Frmmain::TableLoad> Frmmain::table_loads() {
@@ -46,10 +49,11 @@ std::vector<Frmmain::TableLoad> Frmmain::table_loads() {
         {true, 8, "kiv\\usagi2m.bmp"},  {false, 2, "kiv\\dami.bmp"},    {true, 2, "kiv\\damim.bmp"},
     };
     std::vector<TableLoad> v;
-    for (const auto& c : kChars) v.push_back({c.path, c.mask ? &in<&Frmmain::charmask> : &in<&Frmmain::charpic>, c.slot});
+    for (const auto& c : kChars)
+        v.push_back({c.path, c.mask ? &in<&Frmmain::charmask> : &in<&Frmmain::charpic>, c.slot, c.mask});
     for (int k = 0; k <= 7; ++k) {
         const std::string base = "kiv\\pes" + std::to_string(k);
-        v.push_back({base + ".bmp", &in<&Frmmain::koukapic>, k});
+        v.push_back({base + ".bmp", &in<&Frmmain::koukapic>, k, false});
         v.push_back({base + "m.bmp", &in<&Frmmain::koukamask>, k});
     }
     for (int k = 0; k <= 5; ++k) v.push_back({"kiv\\monster" + std::to_string(k) + ".bmp", &in<&Frmmain::monsterpic>, k});
@@ -64,7 +68,7 @@ std::vector<Frmmain::TableLoad> Frmmain::table_loads() {
 rt::DecodedAhead Frmmain::decode_tables_ahead() {
     rt::DecodedAhead ahead;
     for (const TableLoad& l : table_loads())
-        if (auto file = rt::resolve_asset(l.path)) ahead.decode(*file);
+        if (auto file = rt::resolve_asset(l.path)) ahead.decode(*file, l.packed);
     return ahead;
 }
 
@@ -73,7 +77,7 @@ void Frmmain::fill_tables() {
     // same file is kept once, shared by the slots.
     std::vector<std::pair<std::string, rt::Picture>> read;
     for (const TableLoad& l : table_loads()) {
-        rt::Picture p = load_picture(l.path);
+        rt::Picture p = load_picture(l.path, l.packed);
         for (const auto& [path, earlier] : read)
             if (path == l.path && (earlier == p || *earlier == *p))
                 p = earlier;

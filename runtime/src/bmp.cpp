@@ -281,7 +281,7 @@ bool decode_bmp_packed(const uint8_t* data, size_t size, Image& out) {
     img.w = int(h.width);
     img.h = int(h.height);
     img.packing = Packing::Rgb24;
-    img.px = Pixels((used * size_t(h.height) + 3) / 4 + 1, 0);
+    img.px = Pixels((used * size_t(h.height) + 3) / 4 + 1, 0, true);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(img.px.data());
     for (int64_t r = 0; r < h.height; ++r)
         std::memcpy(bytes + used * size_t(h.top_down ? r : h.height - 1 - r), data + off + size_t(r) * stride, used);

@@ -41,25 +41,26 @@ long long settled_before() {
 
 }  // namespace
 
-void DecodedAhead::decode(const std::filesystem::path& file) {
+void DecodedAhead::decode(const std::filesystem::path& file, bool packed) {
     for (const auto& e : entries_)
-        if (e.file == file.native()) return;
+        if (e.file == file.native() && e.packed == packed) return;
     const auto before = file_id(file);
     if (!before || before->ctime_ns >= settled_before()) return;
     Picture pic;
     try {
-        pic = std::make_shared<const Image>(load_bmp_packed(file.string(), file.string()));
+        pic = std::make_shared<const Image>(packed ? load_bmp_packed(file.string(), file.string())
+                                                   : load_bmp(file.string(), file.string()));
     } catch (const RuntimeError&) {
         return;
     }
     // Changed while it was read: the load reads it again.
     if (file_id(file) != before) return;
-    entries_.push_back({file.native(), *before, std::move(pic)});
+    entries_.push_back({file.native(), *before, packed, std::move(pic)});
 }
 
-Picture DecodedAhead::find(const std::filesystem::path& file) const {
+Picture DecodedAhead::find(const std::filesystem::path& file, bool packed) const {
     for (const auto& e : entries_)
-        if (e.file == file.native()) return file_id(file) == e.id ? e.pic : nullptr;
+        if (e.file == file.native() && e.packed == packed) return file_id(file) == e.id ? e.pic : nullptr;
     return nullptr;
 }
 

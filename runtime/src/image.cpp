@@ -17,14 +17,16 @@ namespace {
 // speed, and their memory goes back to the system as soon as they go.
 constexpr size_t kPagedBytes = 64 * 1024;
 
-size_t paged(size_t bytes) { return (bytes + 4095) / 4096 * 4096; }
+size_t whole_pages(size_t bytes) { return (bytes + 4095) / 4096 * 4096; }
 
-uint32_t* allocate(size_t n) {
+bool paged_size(size_t n, bool paged) { return paged || n * 4 >= kPagedBytes; }
+
+uint32_t* allocate(size_t n, bool paged) {
     if (n == 0) return nullptr;
     const size_t bytes = n * 4;
     void* p;
-    if (bytes >= kPagedBytes) {
-        p = mmap(nullptr, paged(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (paged_size(n, paged)) {
+        p = mmap(nullptr, whole_pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) p = nullptr;
     } else {
         p = std::malloc(bytes);
@@ -33,26 +35,26 @@ uint32_t* allocate(size_t n) {
     return static_cast<uint32_t*>(p);
 }
 
-void deallocate(uint32_t* p, size_t n) {
+void deallocate(uint32_t* p, size_t n, bool paged) {
     if (!p) return;
-    if (n * 4 >= kPagedBytes)
-        munmap(p, paged(n * 4));
+    if (paged_size(n, paged))
+        munmap(p, whole_pages(n * 4));
     else
         std::free(p);
 }
 
 }  // namespace
 
-Pixels::Pixels(size_t n, uint32_t fill) : p_(allocate(n)), n_(n) {
+Pixels::Pixels(size_t n, uint32_t fill, bool paged) : p_(allocate(n, paged)), n_(n), paged_(paged) {
     // Pages of our own come zeroed.
-    if (fill != 0 || n_ * 4 < kPagedBytes) std::fill(p_, p_ + n_, fill);
+    if (fill != 0 || !paged_size(n_, paged_)) std::fill(p_, p_ + n_, fill);
 }
 
-Pixels::Pixels(const Pixels& o) : p_(allocate(o.n_)), n_(o.n_) {
+Pixels::Pixels(const Pixels& o) : p_(allocate(o.n_, o.paged_)), n_(o.n_), paged_(o.paged_) {
     if (n_) std::memcpy(p_, o.p_, n_ * 4);
 }
 
-Pixels::Pixels(Pixels&& o) noexcept : p_(o.p_), n_(o.n_), lent_(o.lent_) {
+Pixels::Pixels(Pixels&& o) noexcept : p_(o.p_), n_(o.n_), lent_(o.lent_), paged_(o.paged_) {
     o.p_ = nullptr;
     o.n_ = 0;
     o.lent_ = false;
@@ -69,6 +71,7 @@ Pixels& Pixels::operator=(Pixels&& o) noexcept {
         p_ = o.p_;
         n_ = o.n_;
         lent_ = o.lent_;
+        paged_ = o.paged_;
         o.p_ = nullptr;
         o.n_ = 0;
         o.lent_ = false;
@@ -79,7 +82,7 @@ Pixels& Pixels::operator=(Pixels&& o) noexcept {
 Pixels::~Pixels() { release(); }
 
 void Pixels::release() {
-    if (!lent_) deallocate(p_, n_);
+    if (!lent_) deallocate(p_, n_, paged_);
     p_ = nullptr;
     n_ = 0;
     lent_ = false;
@@ -109,14 +112,14 @@ bool operator==(const Pixels& a, const Pixels& b) {
 void Pixels::lend_to(uint32_t* buffer, bool with_pixels) {
     if (buffer == p_) return;
     if (n_ && with_pixels) std::memcpy(buffer, p_, n_ * 4);
-    if (!lent_) deallocate(p_, n_);
+    if (!lent_) deallocate(p_, n_, paged_);
     p_ = buffer;
     lent_ = true;
 }
 
 void Pixels::keep() {
     if (!lent_) return;
-    uint32_t* own = allocate(n_);
+    uint32_t* own = allocate(n_, paged_);
     if (n_) std::memcpy(own, p_, n_ * 4);
     p_ = own;
     lent_ = false;
@@ -129,6 +132,9 @@ void Image::fill_rect(int x, int y, int rw, int rh, uint32_t c) {
 }
 
 namespace {
+
+// Four pixels at a time; the compiler's vector extension keeps this portable.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
 
 // Bytes a packed row takes.
 size_t packed_stride(Packing p, int w) { return p == Packing::Rgb24 ? size_t(w) * 3 : (size_t(w) + 7) / 8; }
@@ -144,9 +150,86 @@ Image packed_image(int w, int h, Packing p) {
     out.w = w;
     out.h = h;
     out.packing = p;
-    out.px = Pixels((packed_stride(p, w) * size_t(h) + 3) / 4 + 1, 0);
+    // Pages of its own, like a large picture: loaded pictures stay out of
+    // the heap, whatever their size.
+    out.px = Pixels((packed_stride(p, w) * size_t(h) + 3) / 4 + 1, 0, true);
     return out;
 }
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// d[i] = op(d[i], pixel i of the packed row s from x on). Three-byte pixels
+// go four from each 16 bytes read, through one byte shuffle where the
+// processor has it (nearly every one does); bit pixels go eight from a byte.
+template <class Op>
+__attribute__((target("ssse3"))) int combine_rgb24_shuffled(uint32_t* d, const uint8_t* s, int n, Op op) {
+    // Pixel k's bytes to 4k..4k+2; the fourth byte is masked off.
+    const Pixels4 low = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bytes16 b;
+        Pixels4 a;
+        std::memcpy(&b, s + 3 * size_t(i), 16);
+        std::memcpy(&a, d + i, 16);
+        a = op(a, Pixels4(__builtin_shufflevector(b, b, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12)) & low);
+        std::memcpy(d + i, &a, 16);
+    }
+    return i;
+}
+
+const bool kHasShuffle = __builtin_cpu_supports("ssse3");
+
+template <class Op>
+void combine_packed(uint32_t* d, const Image& src, int x, int y, int n, Op op) {
+    const uint8_t* s = packed_row(src, y);
+    int i = 0;
+    if (src.packing == Packing::Rgb24) {
+        s += size_t(x) * 3;
+        if (kHasShuffle) i = combine_rgb24_shuffled(d, s, n, op);
+        for (; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, s + 3 * size_t(i), 4);
+            d[i] = op(d[i], v & 0xFFFFFF);
+        }
+        return;
+    }
+    const uint32_t c0 = src.colours[0], flip = src.colours[0] ^ src.colours[1];
+    auto one = [&](int k) {
+        const int xk = x + k;
+        d[k] = op(d[k], c0 ^ (flip & (0u - ((s[xk >> 3] >> (xk & 7)) & 1))));
+    };
+    for (; i < n && ((x + i) & 7); ++i) one(i);
+    if (i + 8 <= n) {
+        // The eight pixels of every byte value, looked up a byte at a time.
+        static thread_local uint32_t table[256][8];
+        static thread_local uint32_t table_c0 = 0, table_c1 = 0;
+        static thread_local bool table_made = false;
+        if (!table_made || table_c0 != c0 || table_c1 != src.colours[1]) {
+            for (int v = 0; v < 256; ++v)
+                for (int k = 0; k < 8; ++k) table[v][k] = c0 ^ (flip & (0u - ((uint32_t(v) >> k) & 1)));
+            table_c0 = c0;
+            table_c1 = src.colours[1];
+            table_made = true;
+        }
+        for (; i + 8 <= n; i += 8) {
+            const uint32_t* t = table[s[(x + i) >> 3]];
+            Pixels4 a0, a1, b0, b1;
+            std::memcpy(&a0, d + i, 16);
+            std::memcpy(&a1, d + i + 4, 16);
+            std::memcpy(&b0, t, 16);
+            std::memcpy(&b1, t + 4, 16);
+            a0 = op(a0, b0);
+            a1 = op(a1, b1);
+            std::memcpy(d + i, &a0, 16);
+            std::memcpy(d + i + 4, &a1, 16);
+        }
+    }
+    for (; i < n; ++i) one(i);
+}
+
+constexpr auto kTake = [](auto, auto b) { return b; };
+constexpr auto kAnd = [](auto a, auto b) { return a & b; };
+constexpr auto kOr = [](auto a, auto b) { return a | b; };
 
 }  // namespace
 
@@ -157,26 +240,10 @@ uint32_t Image::at(int x, int y) const {
 }
 
 void Image::read_row(int x, int y, int n, uint32_t* out) const {
-    if (packing == Packing::Full) {
+    if (packing == Packing::Full)
         std::memcpy(out, row(y) + x, size_t(n) * 4);
-        return;
-    }
-    const uint8_t* s = packed_row(*this, y);
-    if (packing == Packing::Rgb24) {
-        s += size_t(x) * 3;
-        for (int i = 0; i < n; ++i) {
-            uint32_t v;
-            std::memcpy(&v, s + 3 * size_t(i), 4);
-            out[i] = v & 0xFFFFFF;
-        }
-        return;
-    }
-    const uint32_t c0 = colours[0], flip = colours[0] ^ colours[1];
-    for (int i = 0; i < n; ++i) {
-        const int xi = x + i;
-        const uint32_t bit = (s[xi >> 3] >> (xi & 7)) & 1;
-        out[i] = c0 ^ (flip & (0u - bit));
-    }
+    else
+        combine_packed(out, *this, x, y, n, kTake);
 }
 
 Image Image::packed() const {
@@ -231,8 +298,6 @@ bool operator==(const Image& a, const Image& b) {
 
 namespace {
 
-// Four pixels at a time; the compiler's vector extension keeps this portable.
-using Pixels4 = uint32_t __attribute__((vector_size(16)));
 
 // d[i] = op(d[i], s[i]) from left to right: also right for a source that lies
 // to the right of the destination in the same row.
@@ -274,22 +339,14 @@ void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
     w = std::min(w, dst.w - dx);
     h = std::min(h, dst.h - dy);
     if (w <= 0 || h <= 0) return;
-    auto and_op = [](auto a, auto b) { return a & b; };
-    auto or_op = [](auto a, auto b) { return a | b; };
     if (src.packing != Packing::Full) {
-        // Widened a piece of a row at a time, straight into place for a copy.
-        constexpr int kPiece = 256;
-        uint32_t buf[kPiece];
+        // Widened as it is read, straight into place.
         for (int r = 0; r < h; ++r) {
             uint32_t* d = dst.row(dy + r) + dx;
-            if (rop == Rop::Copy) {
-                src.read_row(sx, sy + r, w, d);
-                continue;
-            }
-            for (int x = 0; x < w; x += kPiece) {
-                const int n = std::min(kPiece, w - x);
-                src.read_row(sx + x, sy + r, n, buf);
-                rop == Rop::And ? combine_forward(d + x, buf, n, and_op) : combine_forward(d + x, buf, n, or_op);
+            switch (rop) {
+                case Rop::Copy: combine_packed(d, src, sx, sy + r, w, kTake); break;
+                case Rop::And: combine_packed(d, src, sx, sy + r, w, kAnd); break;
+                case Rop::Paint: combine_packed(d, src, sx, sy + r, w, kOr); break;
             }
         }
         return;
@@ -303,10 +360,10 @@ void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
         switch (rop) {
             case Rop::Copy: std::memmove(d, s, size_t(w) * sizeof(uint32_t)); break;
             case Rop::And:
-                backward ? combine_backward(d, s, w, and_op) : combine_forward(d, s, w, and_op);
+                backward ? combine_backward(d, s, w, kAnd) : combine_forward(d, s, w, kAnd);
                 break;
             case Rop::Paint:
-                backward ? combine_backward(d, s, w, or_op) : combine_forward(d, s, w, or_op);
+                backward ? combine_backward(d, s, w, kOr) : combine_forward(d, s, w, kOr);
                 break;
         }
     }

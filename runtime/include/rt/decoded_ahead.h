@@ -15,10 +15,10 @@ class DecodedAhead {
 public:
     // Decodes the BMP `file` now, once; a file that cannot be read or
     // decoded is left to the load, which fails on it in its turn.
-    void decode(const std::filesystem::path& file);
+    void decode(const std::filesystem::path& file, bool packed = true);
     // The picture decoded from `file`, when the file opened now is the one
-    // it came from, unchanged; else null.
-    Picture find(const std::filesystem::path& file) const;
+    // it came from, unchanged, in the form asked for; else null.
+    Picture find(const std::filesystem::path& file, bool packed = true) const;
     void clear() { entries_.clear(); }
     bool empty() const { return entries_.empty(); }
 
@@ -33,6 +33,7 @@ private:
     struct Entry {
         std::string file;
         FileId id;
+        bool packed;
         Picture pic;
     };
     std::vector<Entry> entries_;

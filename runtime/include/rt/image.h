@@ -21,7 +21,8 @@ public:
     using const_iterator = const uint32_t*;
 
     Pixels() = default;
-    Pixels(size_t n, uint32_t fill);
+    // `paged`: pages of its own whatever the size.
+    Pixels(size_t n, uint32_t fill, bool paged = false);
     Pixels(const Pixels& o);
     Pixels(Pixels&& o) noexcept;
     Pixels& operator=(const Pixels& o);
@@ -60,6 +61,7 @@ private:
     uint32_t* p_ = nullptr;
     size_t n_ = 0;
     bool lent_ = false;
+    bool paged_ = false;
 };
 
 // How an image holds its pixels: a 32-bit word each, or packed, for
