@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,31 @@ inline bool have_display(benchmark::State& state) {
     }
     return true;
 }
+
+// Runs in the repository root, where the story's made pictures are, while
+// it lives; `ok` is false, with the benchmark skipped, when they are not made.
+class InStoryRoot {
+public:
+    explicit InStoryRoot(benchmark::State& state) {
+        const std::filesystem::path root = SOURCE_DIR;
+        ok = std::filesystem::exists(root / "kiv" / "back0.bmp");
+        if (!ok) {
+            state.SkipWithError("the story's pictures have not been made");
+            return;
+        }
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+    }
+    ~InStoryRoot() {
+        if (ok) std::filesystem::current_path(old_);
+    }
+    InStoryRoot(const InStoryRoot&) = delete;
+    InStoryRoot& operator=(const InStoryRoot&) = delete;
+    bool ok = false;
+
+private:
+    std::filesystem::path old_;
+};
 
 // Says in the output which display a window figure was measured on.
 inline void label_display(benchmark::State& state, const std::string& what) {

@@ -18,18 +18,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void BM_HandOver(benchmark::State& state) {
     if (!bench::have_display(state)) return;
-    const fs::path root = SOURCE_DIR;
-    if (!fs::exists(root / "kiv" / "back0.bmp")) {
-        state.SkipWithError("the story's pictures have not been made");
-        return;
-    }
-    const fs::path old = fs::current_path();
-    fs::current_path(root);
+    const bench::InStoryRoot here(state);
+    if (!here.ok) return;
     {
         rt::SdlBackend backend;
         rt::App app(backend);
@@ -66,7 +60,6 @@ void BM_HandOver(benchmark::State& state) {
         state.counters["decoded_ahead_ms"] = 1000 * ahead / double(std::max<int64_t>(1, state.iterations()));
         state.counters["target_ms"] = 60;
     }
-    fs::current_path(old);
 }
 BENCHMARK(BM_HandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -74,15 +74,8 @@ BENCHMARK(BM_LoadPictureTables)->Unit(benchmark::kMillisecond);
 
 // The story's own pictures, when they have been made (build target assets).
 void BM_LoadPictureTablesStoryAssets(benchmark::State& state) {
-    const fs::path root = SOURCE_DIR;
-    if (!fs::exists(root / "kiv" / "back0.bmp")) {
-        state.SkipWithError("the story's pictures have not been made");
-        return;
-    }
-    const fs::path old = fs::current_path();
-    fs::current_path(root);
-    time_fill_tables(state);
-    fs::current_path(old);
+    const bench::InStoryRoot here(state);
+    if (here.ok) time_fill_tables(state);
 }
 BENCHMARK(BM_LoadPictureTablesStoryAssets)->Unit(benchmark::kMillisecond);
 
