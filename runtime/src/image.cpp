@@ -171,13 +171,77 @@ __attribute__((target("ssse3"))) int combine_rgb24_shuffled(uint32_t* d, const u
         Pixels4 a;
         std::memcpy(&b, s + 3 * size_t(i), 16);
         std::memcpy(&a, d + i, 16);
-        a = op(a, Pixels4(__builtin_shufflevector(b, b, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12)) & low);
+        op(a, Pixels4(__builtin_shufflevector(b, b, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12)) & low);
         std::memcpy(d + i, &a, 16);
     }
     return i;
 }
 
-const bool kHasShuffle = __builtin_cpu_supports("ssse3");
+// What the processor has beyond the portable code, and what is used of it.
+struct Vectors {
+    bool shuffle = false;  // SSSE3
+    bool avx2 = false;
+};
+const Vectors kProcessor = {__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0};
+Vectors vectors = kProcessor;
+
+using Pixels8 = uint32_t __attribute__((vector_size(32)));
+// Eight pixels at any place a pixel may be. Read and written through this
+// they take one instruction each, where memcpy would be expanded for the
+// portable target.
+struct __attribute__((packed, may_alias)) Pixels8At {
+    Pixels8 v;
+};
+
+// op(d[0..8], b).
+template <class Op>
+__attribute__((target("avx2"), always_inline)) inline void combine8(uint32_t* d, Pixels8 b, Op op) {
+    auto* at = reinterpret_cast<Pixels8At*>(d);
+    Pixels8 a = at->v;
+    op(a, b);
+    at->v = a;
+}
+
+__attribute__((target("avx2"), always_inline)) inline Pixels8 load8(const uint32_t* s) {
+    return reinterpret_cast<const Pixels8At*>(s)->v;
+}
+
+// Bit pixels from a byte boundary, 32 from each four bytes: every lane
+// tests its own bit, so no table is read.
+// Lane k: c0, or c0 ^ flip where bits has bit which[k].
+__attribute__((target("avx2"), always_inline)) inline Pixels8 bit_pixels(Pixels8 bits, Pixels8 which, Pixels8 c0,
+                                                                         Pixels8 flip) {
+    return c0 ^ (flip & Pixels8((bits & which) == which));
+}
+
+template <class Op>
+__attribute__((target("avx2"))) int combine_bits_avx2(uint32_t* d, const uint8_t* s, int n, uint32_t c0, uint32_t flip,
+                                                      Op op) {
+    const Pixels8 bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    const Pixels8 zero = {}, lo = zero + c0, fl = zero + flip;
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint32_t v;
+        std::memcpy(&v, s + (i >> 3), 4);
+        const Pixels8 bits = zero + v;
+        for (int k = 0; k < 4; ++k) combine8(d + i + 8 * k, bit_pixels(bits, bit << (8 * k), lo, fl), op);
+    }
+    for (; i + 8 <= n; i += 8) combine8(d + i, bit_pixels(zero + s[i >> 3], bit, lo, fl), op);
+    return i;
+}
+
+// d[i] = op(d[i], s[i]), 16 pixels a turn, left to right (see combine_forward).
+template <class Op>
+__attribute__((target("avx2"))) int combine_forward_avx2(uint32_t* d, const uint32_t* s, int w, Op op) {
+    int i = 0;
+    for (; i + 16 <= w; i += 16) {
+        // Both read before either is written: s may be d further on.
+        const Pixels8 b0 = load8(s + i), b1 = load8(s + i + 8);
+        combine8(d + i, b0, op);
+        combine8(d + i + 8, b1, op);
+    }
+    return i;
+}
 
 template <class Op>
 void combine_packed(uint32_t* d, const Image& src, int x, int y, int n, Op op) {
@@ -185,21 +249,23 @@ void combine_packed(uint32_t* d, const Image& src, int x, int y, int n, Op op) {
     int i = 0;
     if (src.packing == Packing::Rgb24) {
         s += size_t(x) * 3;
-        if (kHasShuffle) i = combine_rgb24_shuffled(d, s, n, op);
+        if (vectors.shuffle) i = combine_rgb24_shuffled(d, s, n, op);
         for (; i < n; ++i) {
             uint32_t v;
             std::memcpy(&v, s + 3 * size_t(i), 4);
-            d[i] = op(d[i], v & 0xFFFFFF);
+            op(d[i], v & 0xFFFFFF);
         }
         return;
     }
     const uint32_t c0 = src.colours[0], flip = src.colours[0] ^ src.colours[1];
     auto one = [&](int k) {
         const int xk = x + k;
-        d[k] = op(d[k], c0 ^ (flip & (0u - ((s[xk >> 3] >> (xk & 7)) & 1))));
+        op(d[k], c0 ^ (flip & (0u - ((s[xk >> 3] >> (xk & 7)) & 1))));
     };
     for (; i < n && ((x + i) & 7); ++i) one(i);
-    if (i + 8 <= n) {
+    if (vectors.avx2)
+        i += combine_bits_avx2(d + i, s + ((x + i) >> 3), n - i, c0, flip, op);
+    else if (i + 8 <= n) {
         // The eight pixels of every byte value, looked up a byte at a time.
         static thread_local uint32_t table[256][8];
         static thread_local uint32_t table_c0 = 0, table_c1 = 0;
@@ -218,8 +284,8 @@ void combine_packed(uint32_t* d, const Image& src, int x, int y, int n, Op op) {
             std::memcpy(&a1, d + i + 4, 16);
             std::memcpy(&b0, t, 16);
             std::memcpy(&b1, t + 4, 16);
-            a0 = op(a0, b0);
-            a1 = op(a1, b1);
+            op(a0, b0);
+            op(a1, b1);
             std::memcpy(d + i, &a0, 16);
             std::memcpy(d + i + 4, &a1, 16);
         }
@@ -227,11 +293,15 @@ void combine_packed(uint32_t* d, const Image& src, int x, int y, int n, Op op) {
     for (; i < n; ++i) one(i);
 }
 
-constexpr auto kTake = [](auto, auto b) { return b; };
-constexpr auto kAnd = [](auto a, auto b) { return a & b; };
-constexpr auto kOr = [](auto a, auto b) { return a | b; };
+// a = a op b, in place: by reference, so that no vector is passed by value
+// to or from code built for another vector width.
+constexpr auto kTake = [](auto& a, const auto& b) { a = b; };
+constexpr auto kAnd = [](auto& a, const auto& b) { a &= b; };
+constexpr auto kOr = [](auto& a, const auto& b) { a |= b; };
 
 }  // namespace
+
+void use_wide_vectors(bool on) { vectors = on ? kProcessor : Vectors{}; }
 
 uint32_t Image::at(int x, int y) const {
     uint32_t v;
@@ -303,26 +373,26 @@ namespace {
 // to the right of the destination in the same row.
 template <class Op>
 void combine_forward(uint32_t* d, const uint32_t* s, int w, Op op) {
-    int i = 0;
+    int i = vectors.avx2 ? combine_forward_avx2(d, s, w, op) : 0;
     for (; i + 8 <= w; i += 8) {
         Pixels4 a0, a1, b0, b1;
         std::memcpy(&a0, d + i, 16);
         std::memcpy(&a1, d + i + 4, 16);
         std::memcpy(&b0, s + i, 16);
         std::memcpy(&b1, s + i + 4, 16);
-        a0 = op(a0, b0);
-        a1 = op(a1, b1);
+        op(a0, b0);
+        op(a1, b1);
         std::memcpy(d + i, &a0, 16);
         std::memcpy(d + i + 4, &a1, 16);
     }
-    for (; i < w; ++i) d[i] = op(d[i], s[i]);
+    for (; i < w; ++i) op(d[i], s[i]);
 }
 
 // From right to left, for a source to the left of the destination in the
 // same row, so that every pixel is read before it is overwritten.
 template <class Op>
 void combine_backward(uint32_t* d, const uint32_t* s, int w, Op op) {
-    for (int i = w - 1; i >= 0; --i) d[i] = op(d[i], s[i]);
+    for (int i = w - 1; i >= 0; --i) op(d[i], s[i]);
 }
 
 }  // namespace

@@ -193,4 +193,64 @@ TEST(Bitblt, PackedPicturesDrawExactlyAsTheirFullPixels) {
     EXPECT_FALSE(inverted.packed() == two(13, 5).packed());
 }
 
+TEST(Bitblt, WideAndPortableCodeDrawTheSamePixels) {
+    // Rows that start anywhere within a packed byte and end anywhere within
+    // a vector, up to the source's right edge; then rows moved within one
+    // image, long enough for the wide code, the source either side.
+    auto mask = [](int w, int h) {
+        Image img(w, h, 0xFFFFFF);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x * 7 + y * 3) % 11 < 5 || (x > 40 && x < 120)) img.at(x, y) = 0;
+        return img;
+    };
+    auto many = [](int w, int h) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.at(x, y) = uint32_t(y * 7919 + x * 104729) & 0xFFFFFF;
+        return img;
+    };
+    Image coloured = mask(300, 2);
+    for (uint32_t& v : coloured.px) v = v ? 0x13579B : 0xA0C0E0;
+    struct Source {
+        const char* what;
+        Image img;
+    };
+    const Source sources[] = {
+        {"mask", mask(300, 2).packed()},
+        {"two other colours", coloured.packed()},
+        {"many colours", many(300, 2).packed()},
+        {"full", many(300, 2)},
+    };
+    const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 64, 95, 257, 400};
+    const int sxs[] = {0, 1, 3, 7, 8, 9, 31, 33};
+    const int dxs[] = {0, 1, 3};
+    const Image dst0 = many(310, 3);
+    for (bool wide : {true, false}) {
+        rt::use_wide_vectors(wide);
+        for (const Source& s : sources)
+            for (Rop rop : {Rop::Copy, Rop::And, Rop::Paint})
+                for (int w : widths)
+                    for (int sx : sxs)
+                        for (int dx : dxs) {
+                            Image got = dst0;
+                            rt::bitblt(got, dx, 1, w, 2, s.img, sx, 0, rop);
+                            if (got.px != model(dst0, dx, 1, w, 2, s.img.unpacked(), sx, 0, rop).px) {
+                                rt::use_wide_vectors(true);
+                                FAIL() << (wide ? "wide " : "portable ") << s.what << " " << name(rop) << " width "
+                                       << w << " src x " << sx << " dst x " << dx;
+                            }
+                        }
+        for (Rop rop : {Rop::And, Rop::Paint})
+            for (int shift : {-17, -5, -1, 1, 3, 16, 33}) {
+                Image img = many(120, 2), want = img;
+                const Image copy = img;
+                rt::bitblt(want, 40 + shift, 0, 70, 2, copy, 40, 0, rop);
+                rt::bitblt(img, 40 + shift, 0, 70, 2, img, 40, 0, rop);
+                EXPECT_EQ(img.px, want.px) << (wide ? "wide " : "portable ") << name(rop) << " shift " << shift;
+            }
+    }
+    rt::use_wide_vectors(true);
+}
+
 }  // namespace

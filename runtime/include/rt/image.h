@@ -105,6 +105,10 @@ enum class Rop { Copy, And, Paint };  // SRCCOPY, SRCAND, SRCPAINT
 // Copies a w x h block from src (sx, sy) to dst (dx, dy), clipped to both
 // images. Negative sizes copy nothing.
 void bitblt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy, Rop rop);
+// Transfers use the wider vector instructions the processor has (SSSE3,
+// AVX2) unless turned off here; then they run the portable code, as on a
+// processor without them, so that tests can hold the two to the same pixels.
+void use_wide_vectors(bool on);
 
 // BMP files of 1, 4, 8, 24 and 32 bits (uncompressed, RLE8/RLE4 too), up
 // to 2048 x 2048 pixels (sides up to 8192); run-length data must be able to
