@@ -234,6 +234,8 @@ __attribute__((target("avx2"))) int combine_bits_avx2(uint32_t* d, const uint8_t
 template <class Op>
 __attribute__((target("avx2"))) int combine_forward_avx2(uint32_t* d, const uint32_t* s, int w, Op op) {
     int i = 0;
+    // From a 32-byte boundary on, so that no store straddles cache lines.
+    for (; i < w && (reinterpret_cast<uintptr_t>(d + i) & 31); ++i) op(d[i], s[i]);
     for (; i + 16 <= w; i += 16) {
         // Both read before either is written: s may be d further on.
         const Pixels8 b0 = load8(s + i), b1 = load8(s + i + 8);
