@@ -186,9 +186,9 @@ const Vectors kProcessor = {__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_
 Vectors vectors = kProcessor;
 
 using Pixels8 = uint32_t __attribute__((vector_size(32)));
-// Eight pixels at any place a pixel may be. Read and written through this
-// they take one instruction each, where memcpy would be expanded for the
-// portable target.
+// Eight pixels at any place a pixel may be: read and written through this,
+// one unaligned move each (memcpy into a vector would be expanded for the
+// portable target).
 struct __attribute__((packed, may_alias)) Pixels8At {
     Pixels8 v;
 };
@@ -206,14 +206,14 @@ __attribute__((target("avx2"), always_inline)) inline Pixels8 load8(const uint32
     return reinterpret_cast<const Pixels8At*>(s)->v;
 }
 
-// Bit pixels from a byte boundary, 32 from each four bytes: every lane
-// tests its own bit, so no table is read.
 // Lane k: c0, or c0 ^ flip where bits has bit which[k].
 __attribute__((target("avx2"), always_inline)) inline Pixels8 bit_pixels(Pixels8 bits, Pixels8 which, Pixels8 c0,
                                                                          Pixels8 flip) {
     return c0 ^ (flip & Pixels8((bits & which) == which));
 }
 
+// Bit pixels from a byte boundary, 32 from each four bytes: every lane
+// tests its own bit, so no table is read. Returns the pixels done.
 template <class Op>
 __attribute__((target("avx2"))) int combine_bits_avx2(uint32_t* d, const uint8_t* s, int n, uint32_t c0, uint32_t flip,
                                                       Op op) {
