@@ -49,10 +49,10 @@ fluid_settings_t* new_music_settings(int rate) {
     fluid_settings_setint(s, "synth.threadsafe-api", 0);
     fluid_settings_setnum(s, "synth.gain", 0.6);
     // The synth's work grows with the voices that sound. The pieces are
-    // small ensembles: beyond 48 voices the ones taken are notes dying
-    // away, whose rest lies 40 dB and more under the music. Each voice
+    // small ensembles; once QuietTails has ended the tails nobody hears,
+    // the voices taken beyond 32 are the oldest released notes. Each voice
     // the synth keeps also costs memory.
-    fluid_settings_setint(s, "synth.polyphony", 48);
+    fluid_settings_setint(s, "synth.polyphony", 32);
     // Only the samples of the instruments a piece selects are held.
     fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
     // The player's clock is the audio it renders, so the end of a piece
@@ -65,10 +65,63 @@ fluid_settings_t* new_music_settings(int rate) {
 
 namespace {
 
+// The level a tail is ended at, as a part of the synthesizer's release
+// scale.
+constexpr double kQuietDb = 60;
+constexpr double kReleaseScaleDb = 96;
+
+bool pedal_down(fluid_synth_t* synth, int chan, int cc) {
+    int value = 0;
+    return fluid_synth_get_cc(synth, chan, cc, &value) == FLUID_OK && value >= 64;
+}
+
+}  // namespace
+
+void QuietTails::after(fluid_synth_t* synth, int frames) {
+    now_ += frames;
+    voices_.resize(size_t(fluid_synth_get_polyphony(synth)));
+    if (voices_.empty()) return;
+    fluid_synth_get_voicelist(synth, voices_.data(), int(voices_.size()), -1);
+    next_.clear();
+    for (fluid_voice_t* v : voices_) {
+        if (!v) break;
+        if (fluid_voice_is_on(v)) continue;
+        // A voice keeps its pedal's state after the pedal lifts and lets
+        // it go, so it is held only while the pedal is down.
+        const int chan = fluid_voice_get_channel(v);
+        if (fluid_voice_is_sustained(v) && pedal_down(synth, chan, 64)) continue;
+        if (fluid_voice_is_sostenuto(v) && pedal_down(synth, chan, 66)) continue;
+        const unsigned id = fluid_voice_get_id(v);
+        // Counted from the end of the render it was first seen released
+        // in: a tail is ended late, never early.
+        int64_t since = now_;
+        for (const Released& r : released_)
+            if (r.voice == v && r.id == id) since = r.since;
+        double tc = fluid_voice_gen_get(v, GEN_VOLENVRELEASE) + fluid_synth_get_gen(synth, chan, GEN_VOLENVRELEASE);
+        tc = std::clamp(tc, -12000.0, 8000.0);  // the synthesizer's own bounds
+        const double release_s = std::exp2(tc / 1200);
+        if (double(now_ - since) >= kQuietDb / kReleaseScaleDb * release_s * rate_) {
+            // A release of no time: the voice ends in the next block.
+            fluid_voice_gen_set(v, GEN_VOLENVRELEASE, -12000);
+            fluid_voice_update_param(v, GEN_VOLENVRELEASE);
+        } else {
+            next_.push_back({v, id, since});
+        }
+    }
+    released_.swap(next_);
+}
+
+void QuietTails::clear() {
+    released_.clear();
+    now_ = 0;
+}
+
+namespace {
+
 class FluidMidi final : public MidiDevice {
 public:
     // Without a device it stays silent and never reports.
-    FluidMidi(const AudioOptions& o, int rate, bool device) : base_(o.base) {
+    FluidMidi(const AudioOptions& o, int rate, bool device) : base_(o.base), tails_(rate) {
         if (!device) return;
         // Warnings about soundfont details would only clutter stderr.
         fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
@@ -142,21 +195,20 @@ public:
     // Audio thread: fills `frames` stereo frames of `out`, which holds silence.
     void render(int16_t* out, int frames) {
         std::lock_guard l(mu_);
-        if (!sounding_) return;
-        // The player loads the file on its first tick, inside this call.
-        fluid_synth_write_s16(synth_, frames, out, 0, 2, out, 1, 2);
-        if (playing_ && loaded_ && fluid_player_get_current_tick(player_) >= total_ticks_) {
-            // The end of track, to the buffer: report now, let the last
-            // notes ring until the owner closes.
-            playing_ = false;
-            ended_ = true;
-            done_pending_ = true;
-            done_gen_ = gen_;
-            cv_.notify_one();
-        } else if (playing_ && !loaded_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-            playing_ = false;  // the player could not read the file: nothing plays, nothing ends
+        for (int served = 0; served < frames;) {
+            if (ahead_pos_ == ahead_len_ && !render_ahead(frames)) return;
+            const int n = std::min(frames - served, ahead_len_ - ahead_pos_);
+            std::memcpy(out + 2 * served, ahead_.data() + 2 * size_t(ahead_pos_), size_t(n) * 4);
+            // The end of track is reported with the buffer that holds it.
+            if (end_at_ >= ahead_pos_ && end_at_ < ahead_pos_ + n) {
+                end_at_ = -1;
+                done_pending_ = true;
+                done_gen_ = gen_;
+                cv_.notify_one();
+            }
+            ahead_pos_ += n;
+            served += n;
         }
-        sounding_ = playing_ || fluid_synth_get_active_voice_count(synth_) > 0;
     }
 
 private:
@@ -172,12 +224,48 @@ private:
         return FLUID_OK;
     }
 
+    // Renders up to kAhead buffers of `frames` frames at once, each as the
+    // device would have asked for it: one wake of this thread in kAhead
+    // does the synthesizer's work, which costs a quarter less than as many
+    // short runs. Stops early once nothing sounds. False if nothing was
+    // rendered.
+    bool render_ahead(int frames) {
+        ahead_pos_ = ahead_len_ = 0;
+        end_at_ = -1;
+        ahead_.resize(size_t(kAhead) * size_t(frames) * 2);
+        for (int k = 0; k < kAhead && sounding_; ++k) {
+            int16_t* block = ahead_.data() + 2 * size_t(ahead_len_);
+            // The player loads the file on its first tick, inside this call.
+            fluid_synth_write_s16(synth_, frames, block, 0, 2, block, 1, 2);
+            tails_.after(synth_, frames);
+            if (playing_ && loaded_ && fluid_player_get_current_tick(player_) >= total_ticks_) {
+                // The end of track, to the buffer: let the last notes ring
+                // until the owner closes.
+                playing_ = false;
+                ended_ = true;
+                end_at_ = ahead_len_;
+            } else if (playing_ && !loaded_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+                playing_ = false;  // the player could not read the file: nothing plays, nothing ends
+            }
+            sounding_ = playing_ || fluid_synth_get_active_voice_count(synth_) > 0;
+            ahead_len_ += frames;
+        }
+        return ahead_len_ > 0;
+    }
+
+    // What was rendered ahead and not yet played is dropped.
+    void drop_ahead() {
+        ahead_pos_ = ahead_len_ = 0;
+        end_at_ = -1;
+    }
+
     // A system reset also puts every channel back on the default
     // interpolation, so the choice is made again after each one. Linear
     // interpolation costs a quarter less CPU than the fourth order default
     // and is not heard with this soundfont's samples.
     void reset_locked() {
         fluid_synth_system_reset(synth_);
+        tails_.clear();
         fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
     }
 
@@ -188,6 +276,7 @@ private:
         ended_ = false;
         loaded_ = false;
         total_ticks_ = 0;
+        drop_ahead();
         if (player_) {
             delete_fluid_player(player_);
             player_ = nullptr;
@@ -233,6 +322,11 @@ private:
     uint64_t done_gen_ = 0;
     bool done_pending_ = false;
     bool quit_ = false;
+    static constexpr int kAhead = 4;
+    std::vector<int16_t> ahead_;  // stereo frames rendered ahead of the device
+    int ahead_len_ = 0, ahead_pos_ = 0;
+    int end_at_ = -1;  // frame of ahead_ whose buffer holds the end of track
+    QuietTails tails_;
     std::thread notifier_;
 };
 
