@@ -241,14 +241,22 @@ void PictureBox::refresh() { form().app().present_now(*this); }
 
 void PictureBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
-    draw_border(t, r, border_, clip);
     Rect inner{ox + border_, oy + border_, r.w - 2 * border_, r.h - 2 * border_};
-    Rect c = clip.intersect(inner);
-    if (c.empty()) return;
-    // The background shows only where the image does not reach.
     const Image& img = pixels();
-    if (img.w < inner.w || img.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
-    blit_clipped(t, inner.x, inner.y, img, c);
+    // A few rows at a time, picture then edges: drawn on their own, the
+    // edges (a pixel or two of each row) would visit every row's memory
+    // once more, a row apart, out of the order the processor fetches in.
+    constexpr int kBand = 16;
+    for (int y = clip.y; y < clip.y + clip.h; y += kBand) {
+        const Rect band{clip.x, y, clip.w, std::min(kBand, clip.y + clip.h - y)};
+        const Rect c = band.intersect(inner);
+        if (!c.empty()) {
+            // The background shows only where the image does not reach.
+            if (img.w < inner.w || img.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
+            blit_clipped(t, inner.x, inner.y, img, c);
+        }
+        draw_border(t, r, border_, band);
+    }
 }
 
 bool PictureBox::covers(const Rect& r) const {
