@@ -42,9 +42,10 @@ fluid_settings_t* new_music_settings(int rate) {
     fluid_settings_t* s = new_fluid_settings();
     if (!s) return nullptr;
     fluid_settings_setnum(s, "synth.sample-rate", rate);
-    // The pieces send reverb (controller 91) and no chorus (93).
+    // The pieces send reverb (controller 91) and no chorus (93), but the
+    // soundfont's strings, choir and pad carry a chorus send of their own.
     fluid_settings_setint(s, "synth.reverb.active", 1);
-    fluid_settings_setint(s, "synth.chorus.active", 0);
+    fluid_settings_setint(s, "synth.chorus.active", 1);
     // Every call into the player's synth is made under its lock already.
     fluid_settings_setint(s, "synth.threadsafe-api", 0);
     fluid_settings_setnum(s, "synth.gain", 0.6);
