@@ -212,14 +212,20 @@ void BM_StageRefreshVsBarePresent(benchmark::State& state) {
         s.main->Picture1.image().fill_rect(int(n % 500), 0, 1, 350, n * 0x010101u);
         s.bare->touch(n);
         ++n;
+        // Each goes first every other time: the one that follows finds the
+        // window's buffer just written, which would favour it.
+        const bool ours_first = n % 2;
         auto t0 = Clock::now();
-        s.main->Picture1.refresh();
+        if (ours_first) s.main->Picture1.refresh();
+        else s.bare->present(r);
         auto t1 = Clock::now();
-        s.bare->present(r);
+        if (ours_first) s.bare->present(r);
+        else s.main->Picture1.refresh();
         auto t2 = Clock::now();
-        const double ours = std::chrono::duration<double>(t1 - t0).count();
+        const double ours = std::chrono::duration<double>(ours_first ? t1 - t0 : t2 - t1).count();
+        const double bare = std::chrono::duration<double>(ours_first ? t2 - t1 : t1 - t0).count();
         refresh_s += ours;
-        bare_s += std::chrono::duration<double>(t2 - t1).count();
+        bare_s += bare;
         state.SetIterationTime(ours);
         SDL_PumpEvents();
     }
