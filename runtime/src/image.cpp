@@ -128,6 +128,7 @@ void Pixels::keep() {
 void Image::fill_rect(int x, int y, int rw, int rh, uint32_t c) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(w, x + rw), y1 = std::min(h, y + rh);
+    if (x1 <= x0) return;  // a negative width fills nothing
     for (int yy = y0; yy < y1; ++yy) std::fill(row(yy) + x0, row(yy) + x1, c);
 }
 

@@ -1,5 +1,5 @@
 // Bitmap transfer: the three raster operations, clipping at every edge of
-// source and destination, and copies within one image.
+// source and destination, and copies within one image; filled rectangles.
 #include <gtest/gtest.h>
 
 #include "rt/image.h"
@@ -65,6 +65,26 @@ TEST(Bitblt, EveryPlaceAndSizeAroundTheEdges) {
                                            << " src(" << sx << "," << sy << ")";
                                 }
                             }
+}
+
+// A filled rectangle: the pixels it and the image share take the colour;
+// an empty or negative size, or one wholly outside, changes nothing.
+TEST(FillRect, EveryPlaceAndSizeAroundTheEdges) {
+    const Image img0 = numbered(9, 6, 0x654321);
+    const int places[] = {-8, -3, -1, 0, 1, 4, 8, 9, 12};
+    const int sizes[] = {-9, -4, -1, 0, 1, 3, 9, 20};
+    for (int x : places)
+        for (int y : places)
+            for (int w : sizes)
+                for (int h : sizes) {
+                    Image got = img0;
+                    got.fill_rect(x, y, w, h, 0xFFFFFF);
+                    Image want = img0;
+                    for (int j = 0; j < h; ++j)
+                        for (int i = 0; i < w; ++i)
+                            if (x + i >= 0 && y + j >= 0 && x + i < want.w && y + j < want.h) want.at(x + i, y + j) = 0xFFFFFF;
+                    if (got.px != want.px) FAIL() << "at (" << x << "," << y << ") size " << w << "x" << h;
+                }
 }
 
 TEST(Bitblt, NamedClippingCases) {
