@@ -129,14 +129,38 @@ void draw_border(Image& t, const Rect& r, int border, const Rect& clip) {
         fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::frame);
     } else if (border >= 2) {
         // Sunken 3-D edge: shadow and dark shadow top-left, light bottom-right.
-        fill_clipped(t, {r.x, r.y, r.w, 1}, clip, scheme::shadow);
-        fill_clipped(t, {r.x, r.y, 1, r.h}, clip, scheme::shadow);
-        fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, clip, scheme::highlight);
-        fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, clip, scheme::highlight);
-        fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, clip, scheme::dark_shadow);
-        fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, clip, scheme::dark_shadow);
-        fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, clip, scheme::light);
-        fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, clip, scheme::light);
+        auto lines = [&](const Rect& c) {
+            fill_clipped(t, {r.x, r.y, r.w, 1}, c, scheme::shadow);
+            fill_clipped(t, {r.x, r.y, 1, r.h}, c, scheme::shadow);
+            fill_clipped(t, {r.x, r.y + r.h - 1, r.w, 1}, c, scheme::highlight);
+            fill_clipped(t, {r.x + r.w - 1, r.y, 1, r.h}, c, scheme::highlight);
+            fill_clipped(t, {r.x + 1, r.y + 1, r.w - 2, 1}, c, scheme::dark_shadow);
+            fill_clipped(t, {r.x + 1, r.y + 1, 1, r.h - 2}, c, scheme::dark_shadow);
+            fill_clipped(t, {r.x + 1, r.y + r.h - 2, r.w - 2, 1}, c, scheme::light);
+            fill_clipped(t, {r.x + r.w - 2, r.y + 1, 1, r.h - 2}, c, scheme::light);
+        };
+        const int mid_y = r.y + 2, mid_h = r.h - 4;
+        if (r.w < 4 || mid_h <= 0) {
+            lines(clip);
+            return;
+        }
+        lines(clip.intersect({r.x, r.y, r.w, 2}));
+        lines(clip.intersect({r.x, mid_y + mid_h, r.w, 2}));
+        // Between the edge lines each row has two pixels a side, set in one
+        // pass over the rows: four passes of a column each would fetch every
+        // row's ends four times.
+        const Rect m = clip.intersect({r.x, mid_y, r.w, mid_h}).intersect({0, 0, t.w, t.h});
+        if (m.empty()) return;
+        auto put = [&](uint32_t* row, int x, uint32_t px) {
+            if (x >= m.x && x < m.x + m.w) row[x] = px;
+        };
+        for (int y = m.y; y < m.y + m.h; ++y) {
+            uint32_t* row = t.row(y);
+            put(row, r.x, scheme::shadow);
+            put(row, r.x + r.w - 1, scheme::highlight);
+            put(row, r.x + 1, scheme::dark_shadow);
+            put(row, r.x + r.w - 2, scheme::light);
+        }
     }
 }
 
@@ -243,20 +267,13 @@ void PictureBox::paint(Image& t, int ox, int oy, const Rect& clip) const {
     Rect r{ox, oy, abs_rect().w, abs_rect().h};
     Rect inner{ox + border_, oy + border_, r.w - 2 * border_, r.h - 2 * border_};
     const Image& img = pixels();
-    // A few rows at a time, picture then edges: drawn on their own, the
-    // edges (a pixel or two of each row) would visit every row's memory
-    // once more, a row apart, out of the order the processor fetches in.
-    constexpr int kBand = 16;
-    for (int y = clip.y; y < clip.y + clip.h; y += kBand) {
-        const Rect band{clip.x, y, clip.w, std::min(kBand, clip.y + clip.h - y)};
-        const Rect c = band.intersect(inner);
-        if (!c.empty()) {
-            // The background shows only where the image does not reach.
-            if (img.w < inner.w || img.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
-            blit_clipped(t, inner.x, inner.y, img, c);
-        }
-        draw_border(t, r, border_, band);
+    const Rect c = clip.intersect(inner);
+    if (!c.empty()) {
+        // The background shows only where the image does not reach.
+        if (img.w < inner.w || img.h < inner.h) fill_clipped(t, inner, c, to_pixel(backcolor_));
+        blit_clipped(t, inner.x, inner.y, img, c);
     }
+    draw_border(t, r, border_, clip);
 }
 
 bool PictureBox::covers(const Rect& r) const {

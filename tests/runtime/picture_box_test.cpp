@@ -74,4 +74,63 @@ TEST(PictureBoxCompose, EveryPartAsInTheWholeAndNothingOutside) {
     }
 }
 
+// The sunken edge as its eight lines, drawn one after another over the
+// box's rectangle: later lines take the pixels they share with earlier ones,
+// whatever the box's size.
+void sunken_edge(rt::Image& t, const rt::Rect& r) {
+    t.fill_rect(r.x, r.y, r.w, 1, rt::scheme::shadow);
+    t.fill_rect(r.x, r.y, 1, r.h, rt::scheme::shadow);
+    t.fill_rect(r.x, r.y + r.h - 1, r.w, 1, rt::scheme::highlight);
+    t.fill_rect(r.x + r.w - 1, r.y, 1, r.h, rt::scheme::highlight);
+    t.fill_rect(r.x + 1, r.y + 1, r.w - 2, 1, rt::scheme::dark_shadow);
+    t.fill_rect(r.x + 1, r.y + 1, 1, r.h - 2, rt::scheme::dark_shadow);
+    t.fill_rect(r.x + 1, r.y + r.h - 2, r.w - 2, 1, rt::scheme::light);
+    t.fill_rect(r.x + r.w - 2, r.y + 1, 1, r.h - 2, rt::scheme::light);
+}
+
+struct SizedBox : rt::Form {
+    SizedBox(rt::App& app, const rt::Rect& at) : Form(app, "Sized"), box(add<rt::PictureBox>(nullptr, "box")) {
+        resize(40, 30);
+        set_backcolor(color_of(kFormPx));
+        box.move(at.x, at.y, at.w, at.h);
+        box.set_border(2);
+        box.set_backcolor(color_of(kBackPx));
+    }
+    rt::PictureBox& box;
+};
+
+TEST(PictureBoxCompose, SunkenEdgeOfEverySizeAsItsLinesInOrder) {
+    // Boxes too small for an inside, one just large enough, others with
+    // rows between the edge lines; some partly off the form.
+    const rt::Rect boxes[] = {
+        {5, 5, 1, 1}, {5, 5, 2, 7},  {5, 5, 3, 3},  {5, 5, 4, 4},  {5, 5, 4, 5},  {5, 5, 5, 6},
+        {5, 5, 7, 9}, {3, 2, 30, 20}, {-2, 4, 9, 8}, {33, 24, 12, 10}, {4, -3, 8, 12},
+    };
+    // What is composed of each: the whole form, a band of its rows, one
+    // column, and a corner.
+    const rt::Rect parts[] = {{0, 0, 40, 30}, {0, 7, 40, 3}, {6, 0, 1, 30}, {8, 8, 32, 22}};
+    for (const rt::Rect& at : boxes)
+        for (const rt::Rect& part : parts) {
+            SCOPED_TRACE(testing::Message() << "box " << at.x << "," << at.y << " " << at.w << "x" << at.h << ", part "
+                                            << part.x << "," << part.y << " " << part.w << "x" << part.h);
+            rt::HeadlessBackend backend;
+            rt::App app{backend};
+            SizedBox& f = app.create_form<SizedBox>(at);
+            f.show();
+            f.compose();
+            std::fill(f.frame_pixels().begin(), f.frame_pixels().end(), kMarkPx);
+            f.compose(part);
+            // The box's inside is its background (it holds no picture).
+            rt::Image want(40, 30, kFormPx);
+            want.fill_rect(at.x + 2, at.y + 2, at.w - 4, at.h - 4, kBackPx);
+            sunken_edge(want, at);
+            const rt::Image& fb = f.framebuffer();
+            for (int y = 0; y < fb.h; ++y)
+                for (int x = 0; x < fb.w; ++x) {
+                    const bool inside = x >= part.x && y >= part.y && x < part.x + part.w && y < part.y + part.h;
+                    ASSERT_EQ(fb.at(x, y), inside ? want.at(x, y) : kMarkPx) << "at " << x << "," << y;
+                }
+        }
+}
+
 }  // namespace
