@@ -14,7 +14,10 @@ namespace rt {
 
 namespace {
 
-long long ns(const timespec& t) { return (long long)t.tv_sec * 1'000'000'000 + t.tv_nsec; }
+// A time as the kernel stamps files with it.
+using Stamp = decltype(stat::st_mtim);
+
+long long ns(const Stamp& t) { return (long long)t.tv_sec * 1'000'000'000 + t.tv_nsec; }
 
 // The identity of the regular file `file` as opened now (a link is not
 // followed, as the picture loads do not follow one).
@@ -33,7 +36,7 @@ std::optional<DecodedAhead::FileId> file_id(const std::filesystem::path& file) {
 // stamps files from a clock that moves in ticks, so a file changed within
 // the tick of its reading could change again unseen.
 long long settled_before() {
-    timespec now{}, tick{};
+    Stamp now{}, tick{};
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     clock_getres(CLOCK_REALTIME_COARSE, &tick);
     return ns(now) - 2 * ns(tick);

@@ -17,6 +17,14 @@ Image numbered(int w, int h, uint32_t base) {
     return img;
 }
 
+// Every pixel its own colour, none of them near its neighbours'.
+Image speckled(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.at(x, y) = uint32_t(y * 7919 + x * 104729) & 0xFFFFFF;
+    return img;
+}
+
 uint32_t apply(Rop rop, uint32_t d, uint32_t s) {
     switch (rop) {
         case Rop::Copy: return s;
@@ -167,12 +175,6 @@ TEST(Bitblt, PackedPicturesDrawExactlyAsTheirFullPixels) {
         img.fill_rect(w / 3, 1, w / 3 + 1, h - 2, 0x000000);
         return img;
     };
-    auto many = [](int w, int h) {
-        Image img(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) img.at(x, y) = uint32_t(y * 7919 + x * 104729) & 0xFFFFFF;
-        return img;
-    };
     struct Case {
         const char* what;
         Image full;
@@ -181,9 +183,9 @@ TEST(Bitblt, PackedPicturesDrawExactlyAsTheirFullPixels) {
     Case cases[] = {
         {"mask", two(13, 5), rt::Packing::TwoColour},
         {"one colour", Image(9, 4, 0x102030), rt::Packing::TwoColour},
-        {"many colours", many(11, 6), rt::Packing::Rgb24},
+        {"many colours", speckled(11, 6), rt::Packing::Rgb24},
         {"wide mask", two(300, 3), rt::Packing::TwoColour},
-        {"wide picture", many(301, 3), rt::Packing::Rgb24},
+        {"wide picture", speckled(301, 3), rt::Packing::Rgb24},
         {"not plain colours", Image(5, 5, 0xFF000001), rt::Packing::Full},
     };
     const int places[] = {-4, -1, 0, 2, 7};
@@ -194,7 +196,7 @@ TEST(Bitblt, PackedPicturesDrawExactlyAsTheirFullPixels) {
         EXPECT_EQ(packed.unpacked().px, c.full.px);
         for (int y = 0; y < c.full.h; ++y)
             for (int x = 0; x < c.full.w; ++x) ASSERT_EQ(packed.at(x, y), c.full.at(x, y)) << x << "," << y;
-        const Image dst0 = many(c.full.w + 6, 8);
+        const Image dst0 = speckled(c.full.w + 6, 8);
         for (Rop rop : {Rop::Copy, Rop::And, Rop::Paint})
             for (int dx : places)
                 for (int sx : places)
@@ -224,12 +226,6 @@ TEST(Bitblt, WideAndPortableCodeDrawTheSamePixels) {
                 if ((x * 7 + y * 3) % 11 < 5 || (x > 40 && x < 120)) img.at(x, y) = 0;
         return img;
     };
-    auto many = [](int w, int h) {
-        Image img(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) img.at(x, y) = uint32_t(y * 7919 + x * 104729) & 0xFFFFFF;
-        return img;
-    };
     Image coloured = mask(300, 2);
     for (uint32_t& v : coloured.px) v = v ? 0x13579B : 0xA0C0E0;
     struct Source {
@@ -239,13 +235,13 @@ TEST(Bitblt, WideAndPortableCodeDrawTheSamePixels) {
     const Source sources[] = {
         {"mask", mask(300, 2).packed()},
         {"two other colours", coloured.packed()},
-        {"many colours", many(300, 2).packed()},
-        {"full", many(300, 2)},
+        {"many colours", speckled(300, 2).packed()},
+        {"full", speckled(300, 2)},
     };
     const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 64, 95, 257, 400};
     const int sxs[] = {0, 1, 3, 7, 8, 9, 31, 33};
     const int dxs[] = {0, 1, 3};
-    const Image dst0 = many(310, 3);
+    const Image dst0 = speckled(310, 3);
     for (bool wide : {true, false}) {
         rt::use_wide_vectors(wide);
         for (const Source& s : sources)
@@ -263,7 +259,7 @@ TEST(Bitblt, WideAndPortableCodeDrawTheSamePixels) {
                         }
         for (Rop rop : {Rop::And, Rop::Paint})
             for (int shift : {-17, -5, -1, 1, 3, 16, 33}) {
-                Image img = many(120, 2), want = img;
+                Image img = speckled(120, 2), want = img;
                 const Image copy = img;
                 rt::bitblt(want, 40 + shift, 0, 70, 2, copy, 40, 0, rop);
                 rt::bitblt(img, 40 + shift, 0, 70, 2, img, 40, 0, rop);
